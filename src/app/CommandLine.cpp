@@ -1,0 +1,128 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool parseNumber(const char* text, T& out) {
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "Usage: lodestar [options]\n"
+           "  (no options)        play in a window, starting at the splash scene\n"
+           "  --headless          no window and no sound; fixed 1/60 s steps\n"
+           "  --frames N          stop after N frames (headless default: 600)\n"
+           "  --seed S            random seed; a run is reproducible from seed and input\n"
+           "  --scene NAME        start at a scene (Loading, HomeScene, WorldSelect, MapSelect, PlayScene)\n"
+           "  --level L           the level record to play (with --map: its number, default 1)\n"
+           "  --map NAME          play the level file Resources/Maps/NAME in level mode\n"
+           "  --classic           play classic mode\n"
+           "  --board FILE        start position of the first fill (9 lines of 7 jewel types or '.')\n"
+           "  --autoplay          play the hint as soon as one is shown\n"
+           "  --input FILE        scripted pointer and back-key events by frame\n"
+           "  --dump-state FILE   write the game state as JSON at the end\n"
+           "  --dump-every K      with --dump-state: one JSON object per line every K frames\n"
+           "  --screenshot FILE   draw the last frame to a PNG (no display needed)\n"
+           "  --density D         pixels per layout pixel of screenshots (default 1)\n"
+           "  --contact-sheet F   draw every sprite, named, on one PNG and exit\n"
+           "  --data-dir DIR      where the settings store lives\n"
+           "  --resources DIR     where the game data lives\n"
+           "  --help, --version\n";
+}
+
+std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error) {
+    CommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        std::string opt = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                error = opt + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        auto number = [&](auto& out) {
+            const char* v = value();
+            if (!v) return false;
+            if (!parseNumber(v, out)) {
+                error = opt + ": \"" + v + "\" is not a valid number";
+                return false;
+            }
+            return true;
+        };
+        if (opt == "--help" || opt == "-h") cl.help = true;
+        else if (opt == "--version") cl.version = true;
+        else if (opt == "--headless") cl.headless = true;
+        else if (opt == "--frames") {
+            std::uint64_t n = 0;
+            if (!number(n)) return std::nullopt;
+            cl.frames = n;
+        } else if (opt == "--seed") {
+            if (!number(cl.seed)) return std::nullopt;
+            cl.seedGiven = true;
+        } else if (opt == "--dump-every") {
+            if (!number(cl.dumpEvery)) return std::nullopt;
+            if (cl.dumpEvery == 0) {
+                error = "--dump-every must be at least 1";
+                return std::nullopt;
+            }
+        } else if (opt == "--level") {
+            if (!number(cl.launch.level)) return std::nullopt;
+            if (cl.launch.level < 1) {
+                error = "--level must be at least 1";
+                return std::nullopt;
+            }
+            cl.launch.levelGiven = true;
+        } else if (opt == "--density") {
+            const char* v = value();
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            cl.density = std::strtof(v, &end);
+            if (!end || *end || !(cl.density >= 0.25f && cl.density <= 4.0f)) {
+                error = "--density: \"" + std::string(v) + "\" is not a number from 0.25 to 4";
+                return std::nullopt;
+            }
+        } else if (opt == "--classic") cl.launch.classic = true;
+        else if (opt == "--autoplay") cl.launch.autoplay = true;
+        else {
+            std::string* target = nullptr;
+            if (opt == "--scene") target = &cl.launch.scene;
+            else if (opt == "--map") target = &cl.launch.map;
+            else if (opt == "--board") target = &cl.launch.boardFile;
+            else if (opt == "--input") target = &cl.inputScript;
+            else if (opt == "--dump-state") target = &cl.dumpState;
+            else if (opt == "--screenshot") target = &cl.screenshot;
+            else if (opt == "--contact-sheet") target = &cl.contactSheet;
+            else if (opt == "--data-dir") target = &cl.dataDir;
+            else if (opt == "--resources") target = &cl.resourcesDir;
+            if (!target) {
+                error = "unknown option \"" + opt + "\" (see --help)";
+                return std::nullopt;
+            }
+            const char* v = value();
+            if (!v) return std::nullopt;
+            *target = v;
+        }
+    }
+    if (cl.dumpEvery && cl.dumpState.empty()) {
+        error = "--dump-every needs --dump-state FILE";
+        return std::nullopt;
+    }
+    if (!cl.launch.map.empty() && cl.launch.classic) {
+        error = "--map and --classic cannot be used together";
+        return std::nullopt;
+    }
+    cl.launch.headless = cl.headless;
+    return cl;
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "scenes/Launch.h"
+
+namespace app {
+
+struct CommandLine {
+    bool headless = false;
+    std::optional<std::uint64_t> frames;  // stop after this many frames
+    std::uint32_t seed = 0;
+    bool seedGiven = false;
+    std::string inputScript;
+    std::string dumpState;
+    std::uint64_t dumpEvery = 0;
+    std::string screenshot;
+    float density = 1.0f;
+    std::string dataDir;
+    std::string resourcesDir;
+    std::string contactSheet;
+    bool help = false;
+    bool version = false;
+    game::LaunchOptions launch;
+};
+
+// Parses argv; on failure returns nullopt with `error` naming the option and the problem.
+std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error);
+const char* usageText();
+
+}  // namespace app

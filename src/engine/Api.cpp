@@ -1,0 +1,105 @@
+#include "Api.h"
+
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace engine {
+
+std::string Settings::GetString(const std::string& key, const std::string& def) {
+    return Engine::current().settings().getString(key).value_or(def);
+}
+int Settings::GetInt(const std::string& key, int def) { return Engine::current().settings().getInt(key).value_or(def); }
+bool Settings::HasKey(const std::string& key) {
+    auto& s = Engine::current().settings();
+    return s.getString(key).has_value() || s.getInt(key).has_value();
+}
+void Settings::SetString(const std::string& key, const std::string& value) {
+    Engine::current().settings().setString(key, value);
+}
+void Settings::SetInt(const std::string& key, int value) { Engine::current().settings().setInt(key, value); }
+void Settings::DeleteKey(const std::string& key) { Engine::current().settings().remove(key); }
+
+std::string Resources::fullPath(const std::string& path) {
+    return Engine::current().config().resourcesDir + "/" + path;
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+    // Resource paths are names inside the resources folder, never a way out of it.
+    if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) return std::nullopt;
+    std::ifstream in(fullPath(path), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+namespace {
+bool isWebAddress(const std::string& url) {
+    auto lower = [](std::string s) {
+        for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::string head = lower(url.substr(0, 8));
+    std::size_t hostStart;
+    if (head.rfind("https://", 0) == 0) hostStart = 8;
+    else if (head.rfind("http://", 0) == 0) hostStart = 7;
+    else return false;
+    if (url.size() <= hostStart || url[hostStart] == '/') return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return false;  // no spaces or control characters
+    return url[hostStart] != '-';  // never looks like an option to the opener
+}
+}  // namespace
+
+bool OS::OpenURL(const std::string& url) {
+    if (!isWebAddress(url)) {
+        Log::Error("refused to open \"" + url + "\": only http and https addresses are opened");
+        return false;
+    }
+    auto* platform = Engine::current().platform();
+    if (!platform) {
+        Log::Info("no browser available to open " + url);
+        return false;
+    }
+    Log::Info("opening " + url);
+    return platform->launchUrl(url);
+}
+
+void Log::Info(const std::string& message) {
+    std::cerr << "[info] " << message << "\n";
+    if (Engine::hasCurrent()) Engine::current().logLines.push_back("info: " + message);
+}
+
+void Log::Error(const std::string& message) {
+    std::cerr << "[error] " << message << "\n";
+    if (Engine::hasCurrent()) Engine::current().logLines.push_back("error: " + message);
+}
+
+namespace {
+std::vector<std::pair<std::string, StaticFields::Describer>>& registry() {
+    static std::vector<std::pair<std::string, StaticFields::Describer>> r;
+    return r;
+}
+}  // namespace
+
+void StaticFields::Register(const std::string& className, Describer d) {
+    for (auto& e : registry())
+        if (e.first == className) {
+            e.second = std::move(d);
+            return;
+        }
+    registry().emplace_back(className, std::move(d));
+}
+
+const std::vector<std::pair<std::string, StaticFields::Describer>>& StaticFields::all() { return registry(); }
+
+void DumpLog::Record(const std::string& list, const std::string& entry) { lists()[list].push_back(entry); }
+
+std::map<std::string, std::vector<std::string>>& DumpLog::lists() {
+    static std::map<std::string, std::vector<std::string>> l;
+    return l;
+}
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#pragma once
+// The facades game code uses. Each forwards to the current engine.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Engine.h"
+
+namespace engine {
+
+struct Time {
+    static float deltaTime() { return Engine::current().deltaTime(); }
+    static float smoothDeltaTime() { return Engine::current().smoothDeltaTime(); }
+    static float timeScale() { return Engine::current().timeScale; }
+    static void setTimeScale(float s) { Engine::current().timeScale = s; }
+    static double time() { return Engine::current().gameTime(); }
+};
+
+struct Input {
+    static Vec3 pointerPosition() { return Engine::current().input.pointer; }
+    static bool pointerDown() { return Engine::current().input.pressed; }
+    static bool pointerUp() { return Engine::current().input.released; }
+    static bool pointerHeld() { return Engine::current().input.held; }
+    static bool backPressed() { return Engine::current().input.back; }
+};
+
+struct Screen {
+    static int width() { return Engine::current().screenWidth(); }
+    static int height() { return Engine::current().screenHeight(); }
+};
+
+struct Camera {
+    static Vec3 ScreenToWorldPoint(const Vec3& p) { return Engine::current().screenToWorld(p); }
+    static Vec3 WorldToScreenPoint(const Vec3& p) { return Engine::current().worldToScreen(p); }
+    static float orthographicSize() { return Engine::current().orthographicSize; }
+};
+
+struct Physics2D {
+    static GameObject* OverlapPoint(const Vec2& world) { return Engine::current().overlapPoint(world); }
+};
+
+struct Object {
+    static GameObject* Create(const std::string& name, GameObject* parent = nullptr) {
+        return Engine::current().createObject(name, parent);
+    }
+    static GameObject* Instantiate(GameObject* original, GameObject* parent = nullptr) {
+        return Engine::current().instantiate(original, parent);
+    }
+    static void Destroy(GameObject* obj, float delay = 0) { Engine::current().destroy(obj, delay); }
+    static void DontDestroyOnLoad(GameObject* obj) { Engine::current().keepOnLoad(obj); }
+    static GameObject* Find(std::string_view name) { return Engine::current().find(name); }
+};
+
+struct SceneManager {
+    static void LoadScene(const std::string& name) { Engine::current().loadScene(name); }
+    static const std::string& activeScene() { return Engine::current().sceneName(); }
+};
+
+struct Random {
+    static int Range(int a, int b) { return Engine::current().randomRange(a, b); }
+};
+
+// Strings and integers by key; absent keys read as the given default.
+struct Settings {
+    static std::string GetString(const std::string& key, const std::string& def = "");
+    static int GetInt(const std::string& key, int def = 0);
+    static bool HasKey(const std::string& key);
+    static void SetString(const std::string& key, const std::string& value);
+    static void SetInt(const std::string& key, int value);
+    static void DeleteKey(const std::string& key);
+};
+
+struct Resources {
+    // The text of a resource by path under the resources folder (no extension is added).
+    static std::optional<std::string> LoadText(const std::string& path);
+    static std::string fullPath(const std::string& path);
+};
+
+struct Advertising {
+    static void ShowBanner() { Engine::current().ads().showBanner(); }
+    static void HideBanner() { Engine::current().ads().hideBanner(); }
+    static void ShowFullScreen(std::function<void()> onClose) {
+        Engine::current().ads().showFullScreen(std::move(onClose));
+    }
+};
+
+struct OS {
+    // Opens http and https addresses only; anything else is refused and logged.
+    static bool OpenURL(const std::string& url);
+    static void Quit(int code = 0) { Engine::current().quit(code); }
+};
+
+struct Log {
+    static void Info(const std::string& message);
+    static void Error(const std::string& message);
+};
+
+struct Overlay {
+    static Color color() { return Engine::current().overlayColor; }
+    static void setColor(const Color& c) { Engine::current().overlayColor = c; }
+    static void setDepth(int d) { Engine::current().overlayDepth = d; }
+    static void DrawTexture(float x, float y, float w, float h, const std::string& sprite) {
+        Engine::current().overlayTexture(x, y, w, h, sprite);
+    }
+};
+
+// Class-level fields of the game, registered per class for the state dump.
+struct StaticFields {
+    using Describer = std::function<void(FieldVisitor&)>;
+    static void Register(const std::string& className, Describer d);
+    static const std::vector<std::pair<std::string, Describer>>& all();
+};
+
+// Lists that the game appends to and the state dump empties ("sounds", ...).
+struct DumpLog {
+    static void Record(const std::string& list, const std::string& entry);
+    static std::map<std::string, std::vector<std::string>>& lists();
+};
+
+}  // namespace engine

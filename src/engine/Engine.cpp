@@ -1,0 +1,620 @@
+#include "Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "AnimationLibrary.h"
+#include "SpriteLibrary.h"
+#include "Transform.h"
+
+namespace engine {
+
+namespace {
+
+Engine* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+
+class SilentAudio : public AudioDevice {
+public:
+    void playOneShot(const std::string&, float) override {}
+    int startLoop(const std::string&, float, bool) override { return next_++; }
+    void setMuted(int, bool) override {}
+    void stop(int) override {}
+
+private:
+    int next_ = 1;
+};
+
+// Points references that lead inside a copied tree at the copies.
+class RemapVisitor : public FieldVisitor {
+public:
+    explicit RemapVisitor(const std::unordered_map<void*, std::pair<std::weak_ptr<GameObject>, void*>>& map)
+        : map_(map) {}
+    void field(const char*, bool&) override {}
+    void field(const char*, int&) override {}
+    void field(const char*, std::uint8_t&) override {}
+    void field(const char*, std::int64_t&) override {}
+    void field(const char*, float&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, Vec2&) override {}
+    void field(const char*, Vec3&) override {}
+    void field(const char*, std::vector<Vec2>&) override {}
+    void field(const char*, std::vector<int>&) override {}
+    void grid(const char*, int*, int, int) override {}
+    void ref(const char*, RefBase& r, int) override { remap(r); }
+    void grid(const char*, RefBase* cells, int cols, int rows) override {
+        for (int i = 0; i < cols * rows; ++i) remap(cells[i]);
+    }
+    bool refsOnly() const override { return true; }
+
+private:
+    void remap(RefBase& r) {
+        auto it = map_.find(r.rawPointer());
+        if (it != map_.end() && !r.weakObject().expired()) r.rebind(it->second.first, it->second.second);
+    }
+    const std::unordered_map<void*, std::pair<std::weak_ptr<GameObject>, void*>>& map_;
+};
+
+struct PoseSource {
+    const AnimationClip* clip = nullptr;
+    float time = 0;
+};
+
+}  // namespace
+
+struct VisualTransform {
+    Affine m;
+    Color tint{1, 1, 1, 1};
+};
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      rng_(config_.seed),
+      audio_(std::make_unique<SilentAudio>()),
+      settings_(std::make_unique<MemorySettings>()),
+      ads_(std::make_unique<NoAds>()),
+      sprites_(std::make_unique<SpriteLibrary>()),
+      animations_(std::make_unique<AnimationLibrary>()) {
+    previous_ = g_current;
+    g_current = this;
+}
+
+Engine::~Engine() {
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    listeners_.clear();
+    roots_.clear();
+    templates_.clear();
+    graveyard_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::current() {
+    if (!g_current) throw std::logic_error("no engine is running");
+    return *g_current;
+}
+
+bool Engine::hasCurrent() { return g_current != nullptr; }
+
+void Engine::setAudio(std::unique_ptr<AudioDevice> a) { audio_ = a ? std::move(a) : std::make_unique<SilentAudio>(); }
+
+// ---------------------------------------------------------------- objects
+
+std::shared_ptr<GameObject> Engine::makeObject(const std::string& name) {
+    auto obj = std::make_shared<GameObject>(name);
+    obj->engine_ = this;
+    obj->id_ = nextId();
+    return obj;
+}
+
+GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
+    auto obj = makeObject(name);
+    GameObject* raw = obj.get();
+    attachTo(std::move(obj), parent);
+    return raw;
+}
+
+GameObject* Engine::createTemplate(const std::string& name) {
+    auto obj = makeObject(name);
+    obj->template_ = true;
+    GameObject* raw = obj.get();
+    templates_.push_back(std::move(obj));
+    return raw;
+}
+
+void Engine::detach(GameObject* obj) {
+    auto eraseFrom = [obj](std::vector<std::shared_ptr<GameObject>>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [obj](auto& p) { return p.get() == obj; });
+        if (it == list.end()) return false;
+        list.erase(it);
+        return true;
+    };
+    if (obj->parent_) {
+        eraseFrom(obj->parent_->children_);
+        obj->parent_ = nullptr;
+    } else if (!eraseFrom(roots_)) {
+        eraseFrom(templates_);
+    }
+}
+
+void Engine::attachTo(std::shared_ptr<GameObject> obj, GameObject* parent) {
+    GameObject* raw = obj.get();
+    if (raw->parent_ || std::any_of(roots_.begin(), roots_.end(), [raw](auto& p) { return p.get() == raw; }) ||
+        std::any_of(templates_.begin(), templates_.end(), [raw](auto& p) { return p.get() == raw; }))
+        detach(raw);
+    bool asTemplate = parent ? parent->template_ : raw->template_;
+    std::vector<GameObject*> stack{raw};
+    while (!stack.empty()) {
+        auto* o = stack.back();
+        stack.pop_back();
+        o->template_ = asTemplate;
+        for (auto& c : o->children_) stack.push_back(c.get());
+    }
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(obj));
+    } else if (asTemplate) {
+        templates_.push_back(std::move(obj));
+    } else {
+        roots_.push_back(std::move(obj));
+    }
+    if (!building_ && !asTemplate && raw->activeInHierarchy()) awakeTree(raw);
+}
+
+void Engine::awakeTree(GameObject* obj) {
+    if (!obj->activeInHierarchy() || obj->template_) return;
+    std::vector<Behaviour*> pending;
+    for (auto& c : obj->components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->awoken_) pending.push_back(b);
+    for (auto* b : pending) {
+        if (obj->removed_) return;
+        b->awoken_ = true;
+        b->Awake();
+    }
+    auto children = obj->children_;  // Awake may add or remove children
+    for (auto& c : children)
+        if (!c->removed_ && c->parent_ == obj) awakeTree(c.get());
+}
+
+void Engine::notifyActivated(GameObject* obj) {
+    if (!building_) awakeTree(obj);
+}
+
+void Engine::notifyComponentAdded(GameObject* obj, Component* c) {
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (!b || building_ || obj->template_ || !obj->activeInHierarchy()) return;
+    b->awoken_ = true;
+    b->Awake();
+}
+
+GameObject* Engine::instantiate(GameObject* original, GameObject* parent) {
+    if (!original) return nullptr;
+    std::unordered_map<void*, std::pair<std::weak_ptr<GameObject>, void*>> map;
+    std::vector<Component*> copied;
+    std::function<std::shared_ptr<GameObject>(GameObject*, bool)> copyTree = [&](GameObject* src, bool root) {
+        auto dst = makeObject(root ? src->name + "(Clone)" : src->name);
+        dst->localPosition = src->localPosition;
+        dst->localScale = src->localScale;
+        dst->localRotation = src->localRotation;
+        dst->active_ = src->active_;
+        map[src] = {dst, dst.get()};
+        for (auto& c : src->components_) {
+            auto cc = c->clone();
+            cc->owner_ = dst.get();
+            if (auto* b = dynamic_cast<Behaviour*>(cc.get())) {
+                b->awoken_ = false;
+                b->started_ = false;
+            }
+            map[c.get()] = {dst, cc.get()};
+            copied.push_back(cc.get());
+            dst->components_.push_back(std::move(cc));
+        }
+        for (auto& ch : src->children_) {
+            auto cch = copyTree(ch.get(), false);
+            cch->parent_ = dst.get();
+            dst->children_.push_back(std::move(cch));
+        }
+        return dst;
+    };
+    auto copy = copyTree(original, true);
+    RemapVisitor remap(map);
+    for (auto* c : copied) c->describe(remap);
+    GameObject* raw = copy.get();
+    // A copy belongs to the scene even when the original is a template.
+    std::vector<GameObject*> stack{raw};
+    while (!stack.empty()) {
+        auto* o = stack.back();
+        stack.pop_back();
+        o->template_ = false;
+        for (auto& ch : o->children_) stack.push_back(ch.get());
+    }
+    if (parent && parent->template_) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(copy));
+        std::vector<GameObject*> st{raw};
+        while (!st.empty()) {
+            auto* o = st.back();
+            st.pop_back();
+            o->template_ = true;
+            for (auto& ch : o->children_) st.push_back(ch.get());
+        }
+        return raw;
+    }
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(copy));
+    } else {
+        roots_.push_back(std::move(copy));
+    }
+    if (!building_ && raw->activeInHierarchy()) awakeTree(raw);
+    return raw;
+}
+
+void Engine::destroy(GameObject* obj, float delay) {
+    if (!obj || obj->removed_) return;
+    if (delay > 0) {
+        delayed_.push_back({obj->weak_from_this(), gameTime_ + delay});
+        return;
+    }
+    auto keep = obj->shared_from_this();
+    obj->markRemoved();
+    detach(obj);
+    graveyard_.push_back(std::move(keep));
+}
+
+void Engine::keepOnLoad(GameObject* obj) {
+    if (!obj || obj->template_) return;
+    if (obj->parent_) attachTo(obj->shared_from_this(), nullptr);
+    obj->survives_ = true;
+}
+
+void Engine::collect(GameObject* obj, std::vector<GameObject*>& out) const {
+    out.push_back(obj);
+    for (auto& c : obj->children_) collect(c.get(), out);
+}
+
+std::vector<GameObject*> Engine::sceneObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& r : roots_) collect(r.get(), out);
+    return out;
+}
+
+GameObject* Engine::find(std::string_view name) const {
+    for (auto* o : sceneObjects())
+        if (o->name == name && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+void Engine::collectBehaviours(std::vector<Behaviour*>& out) const {
+    for (auto* o : sceneObjects()) {
+        if (!o->activeInHierarchy()) continue;
+        for (auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::registerScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+
+void Engine::loadScene(const std::string& name) { pendingScene_ = name; }
+
+void Engine::loadSceneNow(const std::string& name) { doSceneLoad(name); }
+
+void Engine::addSceneLoadedListener(Behaviour* owner, std::function<void()> fn) {
+    listeners_.push_back({Ref<Behaviour>(owner), std::move(fn)});
+}
+
+void Engine::doSceneLoad(const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) throw std::runtime_error("no scene named \"" + name + "\"");
+    auto roots = roots_;
+    for (auto& r : roots)
+        if (!r->survives_) destroy(r.get());
+    auto templates = templates_;
+    for (auto& t : templates) destroy(t.get());
+    sceneName_ = name;
+    building_ = true;
+    try {
+        it->second(*this);
+    } catch (...) {
+        building_ = false;
+        throw;
+    }
+    building_ = false;
+    auto built = roots_;
+    for (auto& r : built)
+        if (!r->removed_) awakeTree(r.get());
+    auto listeners = listeners_;
+    for (auto& l : listeners)
+        if (l.owner) l.fn();
+}
+
+// ---------------------------------------------------------------- camera, physics, random
+
+Vec3 Engine::screenToWorld(const Vec3& px) const {
+    float ppu = screenHeight() / (2.0f * orthographicSize);
+    return {cameraPosition.x + (px.x - screenWidth() / 2.0f) / ppu,
+            cameraPosition.y + (screenHeight() / 2.0f - px.y) / ppu, px.z};
+}
+
+Vec3 Engine::worldToScreen(const Vec3& w) const {
+    float ppu = screenHeight() / (2.0f * orthographicSize);
+    return {(w.x - cameraPosition.x) * ppu + screenWidth() / 2.0f,
+            screenHeight() / 2.0f - (w.y - cameraPosition.y) * ppu, w.z};
+}
+
+GameObject* Engine::overlapPoint(const Vec2& p) const {
+    GameObject* best = nullptr;
+    float bestZ = std::numeric_limits<float>::infinity();
+    for (auto* o : sceneObjects()) {
+        if (!o->activeInHierarchy()) continue;
+        auto* box = o->GetComponent<BoxCollider>();
+        if (!box || !box->enabled) continue;
+        Vec3 centre = o->TransformPoint({box->offset.x, box->offset.y, 0});
+        Vec3 s = o->worldScale();
+        float hw = std::fabs(box->size.x * s.x) / 2, hh = std::fabs(box->size.y * s.y) / 2;
+        if (std::fabs(p.x - centre.x) > hw || std::fabs(p.y - centre.y) > hh) continue;
+        if (centre.z <= bestZ) {  // ties go to the later object, which is drawn on top
+            bestZ = centre.z;
+            best = o;
+        }
+    }
+    return best;
+}
+
+int Engine::randomRange(int a, int b) {
+    if (b <= a) return a;
+    const std::uint64_t range = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a);
+    const std::uint64_t limit = (std::uint64_t(1) << 32) / range * range;
+    std::uint64_t r;
+    do {
+        r = rng_();
+    } while (r >= limit);
+    return static_cast<int>(a + static_cast<std::int64_t>(r % range));
+}
+
+void Engine::overlayTexture(float x, float y, float w, float h, const std::string& sprite) {
+    overlay_.push_back({sprite, x, y, w, h, overlayColor, overlayDepth});
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::adoptRoutine(Behaviour* owner, Routine routine) {
+    if (routine.done()) {
+        auto h = routine.release();
+        if (h) {
+            auto err = h.promise().error;
+            h.destroy();
+            if (err) std::rethrow_exception(err);
+        }
+        return;
+    }
+    routines_.push_back({Ref<Behaviour>(owner), routine.release()});
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
+    auto& e = Engine::current();
+    h.promise().resumeAt = e.gameTime() + seconds;
+    h.promise().suspendedFrame = e.frame();
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+    auto& e = Engine::current();
+    h.promise().resumeAt = -1;
+    h.promise().suspendedFrame = e.frame();
+}
+
+void Engine::runStarts() {
+    std::vector<Behaviour*> list;
+    collectBehaviours(list);
+    for (auto* b : list) {
+        auto* o = b->gameObject();
+        if (b->started_ || !b->awoken_ || !b->enabled || o->removed_ || !o->activeInHierarchy()) continue;
+        b->started_ = true;
+        b->Start();
+    }
+}
+
+void Engine::runUpdates() {
+    std::vector<Behaviour*> list;
+    collectBehaviours(list);
+    for (auto* b : list) {
+        auto* o = b->gameObject();
+        if (!b->started_ || !b->enabled || o->removed_ || !o->activeInHierarchy()) continue;
+        b->Update();
+    }
+}
+
+void Engine::runRoutines() {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        Routine::Handle h = routines_[i].handle;
+        if (!h) continue;
+        if (!routines_[i].owner) {
+            h.destroy();
+            routines_[i].handle = {};
+            continue;
+        }
+        auto& pr = h.promise();
+        if (frame_ <= pr.suspendedFrame || gameTime_ + kTimeEpsilon < pr.resumeAt) continue;
+        h.resume();
+        if (h.done()) {
+            auto err = h.promise().error;
+            h.destroy();
+            routines_[i].handle = {};
+            if (err) std::rethrow_exception(err);
+        }
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.handle; }),
+                    routines_.end());
+}
+
+namespace {
+template <class Player>
+void advanceClip(Player& p, const AnimationClip* clip, float dt, GameObject* owner) {
+    p.clipTime += dt;
+    if (!clip) return;
+    auto* display = owner->GetComponent<SpriteDisplay>();
+    while (p.spriteKeysDone < static_cast<int>(clip->sprites.size()) &&
+           clip->sprites[p.spriteKeysDone].first <= p.clipTime + 1e-6f) {
+        if (display) display->sprite = Sprite(clip->sprites[p.spriteKeysDone].second);
+        ++p.spriteKeysDone;
+    }
+}
+}  // namespace
+
+void Engine::runAnimations() {
+    for (auto* o : sceneObjects()) {
+        if (!o->activeInHierarchy()) continue;
+        if (auto* an = o->GetComponent<Animator>(); an && an->enabled) {
+            if (an->dirty) {
+                an->dirty = false;
+                an->clip.clear();
+                if (auto* ctl = animations_->controller(an->controller)) {
+                    auto it = an->params.find("state");
+                    an->clip = it != an->params.end() ? ctl->clipFor(it->second) : ctl->defaultClip;
+                }
+            }
+            advanceClip(*an, animations_->clip(an->clip), deltaTime_, o);
+        }
+        if (auto* cp = o->GetComponent<ClipPlayer>(); cp && cp->enabled && !cp->clip.empty())
+            advanceClip(*cp, animations_->clip(cp->clip), deltaTime_, o);
+    }
+}
+
+void Engine::runRemovals() {
+    std::vector<std::weak_ptr<GameObject>> due;
+    for (auto it = delayed_.begin(); it != delayed_.end();) {
+        if (gameTime_ + kTimeEpsilon >= it->at) {
+            due.push_back(it->obj);
+            it = delayed_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& w : due)
+        if (auto o = w.lock()) destroy(o.get());
+    // Routines of removed owners end before their owners' memory goes.
+    for (auto& r : routines_)
+        if (r.handle && !r.owner) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.handle; }),
+                    routines_.end());
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [](auto& l) { return !l.owner; }),
+                     listeners_.end());
+    graveyard_.clear();
+}
+
+void Engine::step(float realDelta) {
+    ++frame_;
+    unscaledDelta_ = realDelta;
+    if (frame_ == 1 || smoothedUnscaled_ <= 0) smoothedUnscaled_ = realDelta;
+    else smoothedUnscaled_ += (realDelta - smoothedUnscaled_) * 0.2f;
+    deltaTime_ = realDelta * timeScale;
+    smoothDeltaTime_ = smoothedUnscaled_ * timeScale;
+    gameTime_ += deltaTime_;
+
+    runStarts();
+    runUpdates();
+    runRoutines();
+    runAnimations();
+    runRemovals();
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        doSceneLoad(name);
+    }
+    overlay_.clear();
+    inOverlay_ = true;
+    std::vector<Behaviour*> list;
+    collectBehaviours(list);
+    for (auto* b : list)
+        if (b->started_ && b->enabled && !b->gameObject()->removed_) b->OnOverlay();
+    inOverlay_ = false;
+
+    input.pressed = false;
+    input.released = false;
+    input.back = false;
+}
+
+// ---------------------------------------------------------------- drawing
+
+namespace {
+Pose poseOf(const GameObject* o, const AnimationLibrary& lib) {
+    Pose p;
+    auto merge = [&p](const Pose& q) {
+        p.offset = p.offset + q.offset;
+        p.scale = {p.scale.x * q.scale.x, p.scale.y * q.scale.y};
+        p.rotation += q.rotation;
+        p.tint = {p.tint.r * q.tint.r, p.tint.g * q.tint.g, p.tint.b * q.tint.b, p.tint.a * q.tint.a};
+    };
+    if (auto* an = o->GetComponent<Animator>(); an && an->enabled && !an->clip.empty())
+        if (auto* c = lib.clip(an->clip)) merge(c->evaluate(an->clipTime));
+    if (auto* cp = o->GetComponent<ClipPlayer>(); cp && cp->enabled && !cp->clip.empty())
+        if (auto* c = lib.clip(cp->clip)) merge(c->evaluate(cp->clipTime));
+    return p;
+}
+Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+}  // namespace
+
+void Engine::appendDraw(GameObject* o, const VisualTransform& parent, DrawList& out,
+                        std::vector<std::pair<float, DrawItem>>& sorted) const {
+    if (!o->activeSelf()) return;
+    Pose pose = poseOf(o, *animations_);
+    Vec3 pos{o->localPosition.x + pose.offset.x, o->localPosition.y + pose.offset.y, o->localPosition.z};
+    Vec3 scale{o->localScale.x * pose.scale.x, o->localScale.y * pose.scale.y, o->localScale.z};
+    VisualTransform vt;
+    vt.m = parent.m * Affine::local(pos, scale, o->localRotation + pose.rotation);
+    vt.tint = mul(parent.tint, pose.tint);
+    Vec3 centre = vt.m.apply({0, 0, 0});
+    if (auto* sd = o->GetComponent<SpriteDisplay>(); sd && sd->enabled && !sd->sprite.empty()) {
+        if (auto* info = sprites_->find(sd->sprite.name)) {
+            DrawItem it;
+            it.kind = DrawItem::Kind::Sprite;
+            it.sprite = sd->sprite.name;
+            it.center = centre.xy();
+            it.size = {info->size.x * vt.m.scaleX(), info->size.y * vt.m.scaleY()};
+            it.rotation = vt.m.rotationDeg();
+            it.color = mul(sd->color, vt.tint);
+            sorted.emplace_back(centre.z, std::move(it));
+        }
+    }
+    if (auto* tl = o->GetComponent<TextLabel>(); tl && tl->enabled && !tl->text.empty()) {
+        DrawItem it;
+        it.kind = DrawItem::Kind::Text;
+        it.text = tl->text;
+        it.center = centre.xy();
+        it.size = {0, tl->size * std::fabs(vt.m.scaleY())};
+        it.color = mul(tl->color, vt.tint);
+        it.align = tl->align;
+        it.bold = tl->bold;
+        sorted.emplace_back(centre.z, std::move(it));
+    }
+    for (auto& c : o->children_) appendDraw(c.get(), vt, out, sorted);
+}
+
+DrawList Engine::buildDrawList() const {
+    DrawList out;
+    out.cameraPosition = cameraPosition;
+    out.orthographicSize = orthographicSize;
+    out.screenWidth = screenWidth();
+    out.screenHeight = screenHeight();
+    std::vector<std::pair<float, DrawItem>> sorted;
+    VisualTransform root;
+    for (auto& r : roots_) appendDraw(r.get(), root, out, sorted);
+    // Far (high z) first; equal depths keep scene order, so later objects cover earlier ones.
+    std::stable_sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    out.items.reserve(sorted.size());
+    for (auto& s : sorted) out.items.push_back(std::move(s.second));
+    out.overlay = overlay_;
+    std::stable_sort(out.overlay.begin(), out.overlay.end(), [](auto& a, auto& b) { return a.depth > b.depth; });
+    return out;
+}
+
+}  // namespace engine

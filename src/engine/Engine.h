@@ -1,0 +1,208 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Behaviour.h"
+#include "Components.h"
+#include "DrawList.h"
+#include "GameObject.h"
+#include "Routine.h"
+#include "Services.h"
+
+namespace engine {
+
+class SpriteLibrary;
+class AnimationLibrary;
+struct VisualTransform;
+
+struct InputState {
+    Vec3 pointer{0, 0, 0};   // pixels of the reference layout, origin top-left
+    bool pressed = false;    // pressed this frame
+    bool released = false;   // released this frame
+    bool held = false;
+    bool back = false;       // back key pressed this frame
+};
+
+struct EngineConfig {
+    std::string resourcesDir = "Resources";
+    std::uint32_t seed = 1;
+    int screenWidth = 480;
+    int screenHeight = 800;
+};
+
+// One recorded sound request, for tests and the state dump.
+struct AudioEvent {
+    std::uint64_t frame;
+    std::string clip;
+    bool oneShot;
+};
+
+// The scene engine: objects, lifecycle, timed routines, time, scenes, input, drawing order and
+// the platform services. Exactly one is current at a time; the facades in Api.h use it.
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool hasCurrent();
+
+    // Services (defaults: no renderer, silent recording audio, in-memory settings, no ads,
+    // a platform that refuses to open anything).
+    void setRenderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
+    void setAudio(std::unique_ptr<AudioDevice> a);
+    void setSettings(std::unique_ptr<SettingsStore> s) { settings_ = std::move(s); }
+    void setPlatform(std::unique_ptr<Platform> p) { platform_ = std::move(p); }
+    void setAds(std::unique_ptr<AdProvider> a) { ads_ = std::move(a); }
+    Renderer* renderer() const { return renderer_.get(); }
+    AudioDevice& audio() { return *audio_; }
+    SettingsStore& settings() { return *settings_; }
+    Platform* platform() { return platform_.get(); }
+    AdProvider& ads() { return *ads_; }
+    SpriteLibrary& sprites() { return *sprites_; }
+    AnimationLibrary& animations() { return *animations_; }
+    const EngineConfig& config() const { return config_; }
+
+    // Objects
+    GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
+    // A template lives outside the scene; objects created under it are part of it.
+    GameObject* createTemplate(const std::string& name);
+    GameObject* instantiate(GameObject* original, GameObject* parent = nullptr);
+    void destroy(GameObject* obj, float delay = 0);
+    void keepOnLoad(GameObject* obj);
+    GameObject* find(std::string_view name) const;  // active objects of the scene only
+    std::vector<GameObject*> sceneObjects() const;  // depth-first, scene order, all states
+    void notifyActivated(GameObject* obj);           // awakes what activation brings in
+    void notifyComponentAdded(GameObject* obj, Component* c);
+    int nextId() { return ++lastId_; }
+
+    // Scenes
+    using SceneBuilder = std::function<void(Engine&)>;
+    void registerScene(const std::string& name, SceneBuilder builder);
+    bool hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+    void loadScene(const std::string& name);  // at the end of this frame
+    void loadSceneNow(const std::string& name);
+    const std::string& sceneName() const { return sceneName_; }
+    void addSceneLoadedListener(Behaviour* owner, std::function<void()> fn);
+
+    // Time
+    float deltaTime() const { return deltaTime_; }
+    float smoothDeltaTime() const { return smoothDeltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDelta_; }
+    float timeScale = 1;
+    double gameTime() const { return gameTime_; }
+    std::uint64_t frame() const { return frame_; }
+
+    // Input for the coming step, set by the backend or the input script.
+    InputState input;
+
+    // Camera (orthographic, centred on cameraPosition) and screen
+    Vec2 cameraPosition{0, 0};
+    float orthographicSize = 5;
+    int screenWidth() const { return config_.screenWidth; }
+    int screenHeight() const { return config_.screenHeight; }
+    Vec3 screenToWorld(const Vec3& pixel) const;
+    Vec3 worldToScreen(const Vec3& world) const;
+    // Front-most (lowest world z) enabled box collider under a world point.
+    GameObject* overlapPoint(const Vec2& world) const;
+
+    // Random
+    void seed(std::uint32_t s) { rng_.seed(s); }
+    int randomRange(int a, int b);  // uniform in [a, b); a when b <= a
+
+    // Overlay drawing (only inside OnOverlay)
+    Color overlayColor{1, 1, 1, 1};
+    int overlayDepth = 0;
+    void overlayTexture(float x, float y, float w, float h, const std::string& sprite);
+
+    // One frame: start pending behaviours, frame steps, timed routines, animations,
+    // removals, pending scene load, overlay pass. `realDelta` is unscaled seconds.
+    void step(float realDelta);
+    // The draw list of the current scene state.
+    DrawList buildDrawList() const;
+    const std::vector<OverlayItem>& lastOverlay() const { return overlay_; }
+
+    // Quit
+    void quit(int code = 0) { quitRequested_ = true; exitCode_ = code; }
+    bool quitRequested() const { return quitRequested_; }
+    int exitCode() const { return exitCode_; }
+
+    // Records
+    std::vector<AudioEvent> audioEvents;
+    std::vector<std::string> logLines;  // every line logged, for tests
+
+    // Timed routines
+    void adoptRoutine(Behaviour* owner, Routine routine);
+    std::size_t pendingRoutines() const { return routines_.size(); }
+
+private:
+    friend class GameObject;
+    struct ScheduledRoutine {
+        Ref<Behaviour> owner;
+        Routine::Handle handle;
+    };
+    struct DelayedRemoval {
+        std::weak_ptr<GameObject> obj;
+        double at;
+    };
+    struct Listener {
+        Ref<Behaviour> owner;
+        std::function<void()> fn;
+    };
+
+    std::shared_ptr<GameObject> makeObject(const std::string& name);
+    void detach(GameObject* obj);
+    void attachTo(std::shared_ptr<GameObject> obj, GameObject* parent);
+    void awakeTree(GameObject* obj);
+    void collect(GameObject* obj, std::vector<GameObject*>& out) const;
+    void collectBehaviours(std::vector<Behaviour*>& out) const;
+    void runStarts();
+    void runUpdates();
+    void runRoutines();
+    void runAnimations();
+    void runRemovals();
+    void doSceneLoad(const std::string& name);
+    void appendDraw(GameObject* obj, const VisualTransform& parent, DrawList& out,
+                    std::vector<std::pair<float, DrawItem>>& sorted) const;
+
+    EngineConfig config_;
+    std::vector<std::shared_ptr<GameObject>> roots_;
+    std::vector<std::shared_ptr<GameObject>> templates_;
+    std::vector<std::shared_ptr<GameObject>> graveyard_;
+    std::vector<DelayedRemoval> delayed_;
+    std::vector<ScheduledRoutine> routines_;
+    std::vector<Listener> listeners_;
+    std::map<std::string, SceneBuilder> scenes_;
+    std::string sceneName_;
+    std::string pendingScene_;
+    bool building_ = false;
+    int lastId_ = 0;
+
+    float deltaTime_ = 0, smoothDeltaTime_ = 0, unscaledDelta_ = 0, smoothedUnscaled_ = 0;
+    double gameTime_ = 0;
+    std::uint64_t frame_ = 0;
+    bool inOverlay_ = false;
+    std::vector<OverlayItem> overlay_;
+
+    std::mt19937 rng_;
+    bool quitRequested_ = false;
+    int exitCode_ = 0;
+
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<AdProvider> ads_;
+    std::unique_ptr<SpriteLibrary> sprites_;
+    std::unique_ptr<AnimationLibrary> animations_;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

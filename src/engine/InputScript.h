@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Engine.h"
+
+namespace engine {
+
+// Scripted pointer and back-key events by frame, for headless runs and tests.
+//   FRAME press X Y | move X Y | release X Y   (pixels of the 480 x 800 layout, origin top-left)
+//   FRAME back
+//   FRAME press-cell BX BY | move-cell BX BY | release-cell BX BY   (the centre of a board position)
+// '#' starts a comment. Several events may share a frame; they apply in file order.
+class InputScript {
+public:
+    struct Event {
+        std::uint64_t frame = 0;
+        enum class Kind { Press, Move, Release, Back } kind = Kind::Move;
+        bool cell = false;  // x, y are a board position
+        float x = 0, y = 0;
+        int line = 0;
+    };
+    // Maps a board position to screen pixels (the play scene provides it); nullopt when unknown.
+    using CellResolver = std::function<std::optional<Vec3>(int bx, int by)>;
+
+    // Parses a script; on failure returns nullopt and sets `error` to "file:line: what is wrong".
+    static std::optional<InputScript> parse(const std::string& text, const std::string& fileName, std::string& error);
+    static std::optional<InputScript> load(const std::string& path, std::string& error);
+
+    // Applies the events of `frame` to the input state (call just before stepping that frame).
+    void apply(std::uint64_t frame, InputState& input, const CellResolver& cells) const;
+    const std::vector<Event>& events() const { return events_; }
+
+private:
+    std::vector<Event> events_;
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "SpriteLibrary.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+std::vector<std::string> SpriteLibrary::load(const std::string& resourcesDir) {
+    std::vector<std::string> errors;
+    const std::string dir = resourcesDir + "/Sprites";
+    const std::string path = dir + "/manifest.json";
+    std::ifstream in(path);
+    if (!in) {
+        errors.push_back(path + ": cannot open the sprite manifest");
+        return errors;
+    }
+    try {
+        auto doc = nlohmann::json::parse(in);
+        for (auto& [name, j] : doc.at("sprites").items()) {
+            if (!j.contains("file") || !j["file"].is_string()) {
+                errors.push_back(path + ": sprite \"" + name + "\" has no \"file\"");
+                continue;
+            }
+            SpriteInfo info;
+            info.file = dir + "/" + j["file"].get<std::string>();
+            if (j.contains("size") && j["size"].is_array() && j["size"].size() == 2)
+                info.size = {j["size"][0].get<float>(), j["size"][1].get<float>()};
+            else
+                errors.push_back(path + ": sprite \"" + name + "\" has no \"size\" [w, h]");
+            sprites_[name] = std::move(info);
+        }
+    } catch (const std::exception& e) {
+        errors.push_back(path + ": " + e.what());
+    }
+    return errors;
+}
+
+const SpriteInfo* SpriteLibrary::find(const std::string& name) const {
+    auto it = sprites_.find(name);
+    return it == sprites_.end() ? nullptr : &it->second;
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#include "StateDump.h"
+
+#include "AnimationLibrary.h"
+#include "Api.h"
+
+namespace engine {
+
+namespace {
+
+nlohmann::json vec(const Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json vec(const Vec2& v) { return nlohmann::json::array({v.x, v.y}); }
+
+nlohmann::json refJson(const RefBase& r) {
+    auto* o = r.object();
+    if (!o) return nullptr;
+    return o->id();
+}
+
+class JsonVisitor : public FieldVisitor {
+public:
+    explicit JsonVisitor(nlohmann::json& out, bool scalarsOnly) : out_(out), scalarsOnly_(scalarsOnly) {}
+    void field(const char* n, bool& v) override { out_[n] = v; }
+    void field(const char* n, int& v) override { out_[n] = v; }
+    void field(const char* n, std::uint8_t& v) override { out_[n] = static_cast<int>(v); }
+    void field(const char* n, std::int64_t& v) override { out_[n] = v; }
+    void field(const char* n, float& v) override { out_[n] = v; }
+    void field(const char* n, std::string& v) override { out_[n] = v; }
+    void field(const char* n, Vec2& v) override { out_[n] = vec(v); }
+    void field(const char* n, Vec3& v) override { out_[n] = vec(v); }
+    void field(const char* n, std::vector<Vec2>& v) override {
+        auto a = nlohmann::json::array();
+        for (auto& e : v) a.push_back(vec(e));
+        out_[n] = a;
+    }
+    void field(const char* n, std::vector<int>& v) override { out_[n] = v; }
+    void ref(const char* n, RefBase& r, int index) override {
+        if (index < 0) {
+            out_[n] = refJson(r);
+        } else if (!scalarsOnly_) {
+            if (!out_.contains(n)) out_[n] = nlohmann::json::array();
+            out_[n].push_back(refJson(r));
+        }
+    }
+    void grid(const char* n, int* cells, int cols, int rows) override {
+        auto a = nlohmann::json::array();
+        for (int x = 0; x < cols; ++x) {
+            auto col = nlohmann::json::array();
+            for (int y = 0; y < rows; ++y) col.push_back(cells[x * rows + y]);
+            a.push_back(col);
+        }
+        out_[n] = a;
+    }
+    void grid(const char* n, RefBase* cells, int cols, int rows) override {
+        auto a = nlohmann::json::array();
+        for (int x = 0; x < cols; ++x) {
+            auto col = nlohmann::json::array();
+            for (int y = 0; y < rows; ++y) col.push_back(refJson(cells[x * rows + y]));
+            a.push_back(col);
+        }
+        out_[n] = a;
+    }
+
+private:
+    nlohmann::json& out_;
+    bool scalarsOnly_;
+};
+
+}  // namespace
+
+nlohmann::json describeFields(const std::function<void(FieldVisitor&)>& describe) {
+    nlohmann::json out = nlohmann::json::object();
+    JsonVisitor v(out, false);
+    describe(v);
+    return out;
+}
+
+nlohmann::json dumpState(Engine& engine) {
+    nlohmann::json doc;
+    doc["frame"] = engine.frame();
+    doc["gameTime"] = engine.gameTime();
+    doc["timeScale"] = engine.timeScale;
+    doc["scene"] = engine.sceneName();
+
+    nlohmann::json statics = nlohmann::json::object();
+    for (auto& [cls, describe] : StaticFields::all()) {
+        nlohmann::json fields = describeFields(describe);
+        for (auto& [k, v] : fields.items()) statics[cls + "." + k] = v;
+    }
+    doc["statics"] = statics;
+
+    nlohmann::json objects = nlohmann::json::array();
+    for (auto* o : engine.sceneObjects()) {
+        nlohmann::json j;
+        j["id"] = o->id();
+        j["parent"] = o->parent() ? nlohmann::json(o->parent()->id()) : nlohmann::json(nullptr);
+        j["name"] = o->name;
+        j["path"] = o->path();
+        j["active"] = o->activeInHierarchy();
+        j["pos"] = vec(o->localPosition);
+        j["scale"] = vec(o->localScale);
+        j["world"] = vec(o->worldPosition());
+        auto* sd = o->GetComponent<SpriteDisplay>();
+        j["sprite"] = sd && !sd->sprite.empty() ? nlohmann::json(sd->sprite.name) : nlohmann::json(nullptr);
+        j["spriteEnabled"] = sd ? nlohmann::json(sd->enabled) : nlohmann::json(nullptr);
+        auto* box = o->GetComponent<BoxCollider>();
+        j["collider"] = box ? nlohmann::json(box->enabled) : nlohmann::json(nullptr);
+        if (auto* an = o->GetComponent<Animator>())
+            j["animator"] = {{"enabled", an->enabled}, {"state", an->GetInteger("state")}, {"clip", an->clip}};
+        else
+            j["animator"] = nullptr;
+        if (auto* cp = o->GetComponent<ClipPlayer>()) j["clips"] = cp->played;
+        auto* tl = o->GetComponent<TextLabel>();
+        j["text"] = tl ? nlohmann::json(tl->text) : nlohmann::json(nullptr);
+        nlohmann::json fields = nlohmann::json::object();
+        for (auto& c : o->components()) {
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (!b) continue;
+            nlohmann::json f = nlohmann::json::object();
+            JsonVisitor v(f, true);
+            b->describe(v);
+            for (auto& [k, val] : f.items()) {
+                std::string key = fields.contains(k) ? b->typeName() + "." + k : k;
+                fields[key] = val;
+            }
+        }
+        j["fields"] = fields;
+        objects.push_back(std::move(j));
+    }
+    doc["objects"] = objects;
+
+    auto& lists = DumpLog::lists();
+    doc["sounds"] = lists["sounds"];
+    for (auto& [name, entries] : lists)
+        if (name != "sounds") doc[name] = entries;
+    for (auto& [name, entries] : lists) entries.clear();
+    return doc;
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// Factories of the platform backends. Only the program's main() and the tests use them;
+// game code sees the engine's interfaces alone.
+#include <memory>
+#include <string>
+
+#include "../Engine.h"
+#include "../Services.h"
+
+namespace engine::backends {
+
+struct RenderConfig {
+    const SpriteLibrary* sprites = nullptr;
+    std::string fontPath;       // TTF used for text labels
+    int referenceWidth = 480;   // the layout's pixels
+    int referenceHeight = 800;
+    float density = 1.0f;       // offscreen: output pixels per reference pixel
+    // PNG for the window icon; when empty, Icons/lodestar-256.png next to the font's folder.
+    std::string iconPath;
+};
+
+// A desktop window (SDL2): letterboxed to the reference layout, high-DPI aware, vsync.
+class Window {
+public:
+    virtual ~Window() = default;
+    // Reads pending events into `input` (pressed/released/back are for this frame only).
+    // Returns false when the window was closed.
+    virtual bool poll(InputState& input) = 0;
+    virtual Renderer& renderer() = 0;
+    // Hands the renderer over to the engine (the window keeps drawing through it).
+    virtual std::unique_ptr<Renderer> takeRenderer() = 0;
+    // True when presenting waits for the display's refresh; otherwise the frame loop paces itself.
+    virtual bool vsync() const = 0;
+};
+
+// Null (and a logged reason) when no window can be opened, e.g. without a display.
+std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfig& config);
+
+// Draws frames to memory only (no display needed); used for screenshots of headless runs.
+std::unique_ptr<Renderer> createOffscreenRenderer(const RenderConfig& config);
+
+// SDL_mixer sound output; a silent device when no sound device can be opened.
+std::unique_ptr<AudioDevice> createAudio(const std::string& soundsDir);
+std::unique_ptr<AudioDevice> createSilentAudio();
+
+// SQLite settings store in `directory` (created when missing), file "settings.db".
+std::unique_ptr<SettingsStore> openSettings(const std::string& directory);
+// The XDG data directory of the game ($XDG_DATA_HOME/lodestar or ~/.local/share/lodestar).
+std::string defaultDataDirectory();
+
+// Opens URLs with the desktop's opener (xdg-open), never through a shell.
+std::unique_ptr<Platform> createPlatform();
+
+// Real time for pacing the frame loop: a monotonic clock in seconds, and a sleep.
+double monotonicSeconds();
+void sleepSeconds(double seconds);
+
+}  // namespace engine::backends

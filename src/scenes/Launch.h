@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "engine/Engine.h"
+
+namespace game {
+
+// What the command line asks the game to start with.
+struct LaunchOptions {
+    std::string scene;      // --scene NAME ("" = the game's first scene)
+    int level = 1;          // --level L
+    bool levelGiven = false;
+    std::string map;        // --map NAME: a level file played in level mode
+    bool classic = false;   // --classic
+    std::string boardFile;  // --board FILE: start position of the first fill
+    bool autoplay = false;  // --autoplay
+    bool headless = false;
+};
+
+// Registers the game's scenes and applies the launch options. Returns the scene to load first,
+// or "" with `error` set when the options cannot be honoured.
+std::string configure(engine::Engine& engine, const LaunchOptions& options, std::string& error);
+
+// Screen pixels of the centre of a board position in the running play, for input scripts.
+std::optional<engine::Vec3> boardCellToScreen(int bx, int by);
+
+}  // namespace game

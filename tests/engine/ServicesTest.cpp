@@ -1,0 +1,280 @@
+// Hit test, input scripts, random, settings defaults, resources, URLs, ads, animation data, state dump.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/AnimationLibrary.h"
+#include "engine/Api.h"
+#include "engine/InputScript.h"
+#include "engine/SpriteLibrary.h"
+#include "engine/StateDump.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+GameObject* box(Engine& e, const char* name, Vec3 pos, Vec2 size = {1, 1}) {
+    auto* o = e.createObject(name);
+    o->localPosition = pos;
+    o->AddComponent<BoxCollider>()->size = size;
+    return o;
+}
+
+TEST(HitTest, ScreenPointGoesThroughTheCameraToTheFrontMostEnabledCollider) {
+    Engine eng;
+    // 480 x 800 pixels show 6 x 10 units: the screen centre is the world origin.
+    Vec3 w = eng.screenToWorld({240, 400, 0});
+    EXPECT_FLOAT_EQ(w.x, 0);
+    EXPECT_FLOAT_EQ(w.y, 0);
+    Vec3 corner = eng.screenToWorld({0, 0, 0});
+    EXPECT_FLOAT_EQ(corner.x, -3);
+    EXPECT_FLOAT_EQ(corner.y, 5);
+
+    auto* back = box(eng, "back", {0, 0, 0}, {4, 4});
+    auto* front = box(eng, "front", {0, 0, -2});
+    EXPECT_EQ(eng.overlapPoint({0.2f, 0.2f}), front);
+    EXPECT_EQ(eng.overlapPoint({1.5f, 1.5f}), back);
+    EXPECT_EQ(eng.overlapPoint({2.5f, 0}), nullptr);
+    front->GetComponent<BoxCollider>()->enabled = false;
+    EXPECT_EQ(eng.overlapPoint({0.2f, 0.2f}), back);
+    back->SetActive(false);
+    EXPECT_EQ(eng.overlapPoint({0.2f, 0.2f}), nullptr);
+}
+
+TEST(HitTest, ColliderFollowsParentScale) {
+    Engine eng;
+    auto* parent = eng.createObject("board");
+    parent->localScale = {0.5f, 0.5f, 1};
+    auto* cell = box(eng, "cell", {2, 0, 0});
+    cell->SetParent(parent);
+    EXPECT_EQ(eng.overlapPoint({1.2f, 0}), cell);
+    EXPECT_EQ(eng.overlapPoint({1.3f, 0}), nullptr);
+}
+
+TEST(InputScriptTest, ParsesEventsAndReportsBadLines) {
+    std::string error;
+    auto s = InputScript::parse("# swap\n10 press 100 200\n11 move 120 200 # drag\n12 release 120 200\n13 back\n",
+                                "t.txt", error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->events().size(), 4u);
+    InputState in;
+    s->apply(10, in, nullptr);
+    EXPECT_TRUE(in.pressed);
+    EXPECT_TRUE(in.held);
+    EXPECT_FLOAT_EQ(in.pointer.x, 100);
+    in.pressed = false;
+    s->apply(12, in, nullptr);
+    EXPECT_TRUE(in.released);
+    EXPECT_FALSE(in.held);
+    s->apply(13, in, nullptr);
+    EXPECT_TRUE(in.back);
+
+    struct Bad {
+        const char* text;
+        const char* message;
+    };
+    for (auto [text, message] : {Bad{"x press 1 2", "t.txt:1: the frame"}, Bad{"5 poke 1 2", "t.txt:1: unknown event"},
+                                 Bad{"\n5 press 1", "t.txt:2: \"press\" needs two numbers"},
+                                 Bad{"5 back now", "t.txt:1: unexpected"}}) {
+        EXPECT_FALSE(InputScript::parse(text, "t.txt", error)) << text;
+        EXPECT_EQ(error.rfind(message, 0), 0u) << error;
+    }
+}
+
+TEST(InputScriptTest, PressAndReleaseInOneFrameAreBothReportedAndCellsResolve) {
+    std::string error;
+    auto s = InputScript::parse("3 press-cell 2 4\n3 release-cell 2 4\n", "t", error);
+    ASSERT_TRUE(s);
+    InputState in;
+    s->apply(3, in, [](int bx, int by) { return std::optional<Vec3>(Vec3(bx * 10.f, by * 10.f, 0)); });
+    EXPECT_TRUE(in.pressed);
+    EXPECT_TRUE(in.released);
+    EXPECT_FLOAT_EQ(in.pointer.x, 20);
+    EXPECT_FLOAT_EQ(in.pointer.y, 40);
+}
+
+TEST(RandomTest, UniformInHalfOpenRangeAndReproducibleFromTheSeed) {
+    Engine a(EngineConfig{"Resources", 42}), b(EngineConfig{"Resources", 42});
+    std::vector<int> counts(7);
+    for (int i = 0; i < 7000; ++i) {
+        int v = a.randomRange(0, 7);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 7);
+        ++counts[v];
+        ASSERT_EQ(v, b.randomRange(0, 7));
+    }
+    for (int c : counts) EXPECT_GT(c, 800);
+    EXPECT_EQ(a.randomRange(5, 5), 5);
+    EXPECT_EQ(a.randomRange(2, 3), 2);
+}
+
+TEST(SettingsTest, AbsentKeysReadAsDefaults) {
+    Engine eng;
+    EXPECT_EQ(Settings::GetString("music", "ON"), "ON");
+    EXPECT_EQ(Settings::GetInt("WORLD", 0), 0);
+    EXPECT_FALSE(Settings::HasKey("WORLD"));
+    Settings::SetInt("WORLD", 2);
+    Settings::SetString("music", "OFF");
+    EXPECT_EQ(Settings::GetInt("WORLD", 0), 2);
+    EXPECT_EQ(Settings::GetString("music", "ON"), "OFF");
+    EXPECT_TRUE(Settings::HasKey("WORLD"));
+}
+
+TEST(ResourcesTest, TextByPathInsideTheResourcesOnly) {
+    auto dir = fs::temp_directory_path() / "lodestar-res-test";
+    fs::create_directories(dir / "Maps");
+    std::ofstream(dir / "Maps" / "101") << "1\t2";
+    Engine eng(EngineConfig{dir.string(), 1});
+    EXPECT_EQ(Resources::LoadText("Maps/101").value_or(""), "1\t2");
+    EXPECT_FALSE(Resources::LoadText("Maps/nothing"));
+    EXPECT_FALSE(Resources::LoadText("../etc/passwd"));
+    EXPECT_FALSE(Resources::LoadText("/etc/passwd"));
+    fs::remove_all(dir);
+}
+
+class RecordingPlatform : public Platform {
+public:
+    std::vector<std::string>* opened;
+    explicit RecordingPlatform(std::vector<std::string>* o) : opened(o) {}
+    bool launchUrl(const std::string& url) override {
+        opened->push_back(url);
+        return true;
+    }
+};
+
+TEST(OSTest, OpensOnlyHttpAndHttpsAndLogsRefusals) {
+    Engine eng;
+    std::vector<std::string> opened;
+    eng.setPlatform(std::make_unique<RecordingPlatform>(&opened));
+    EXPECT_TRUE(OS::OpenURL("https://store.example/store/apps/details?id=game"));
+    EXPECT_TRUE(OS::OpenURL("HTTP://example.org/"));
+    for (auto bad : {"file:///etc/passwd", "javascript:alert(1)", "https://", "https://-x", "http://a b",
+                     "ftp://example.org", "https://example.org/\n"})
+        EXPECT_FALSE(OS::OpenURL(bad)) << bad;
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_NE(eng.logLines.back().find("refused"), std::string::npos);
+    OS::Quit(3);
+    EXPECT_TRUE(eng.quitRequested());
+    EXPECT_EQ(eng.exitCode(), 3);
+}
+
+TEST(AdsTest, DefaultProviderHasNoneReadyAndRunsTheActionAtOnce) {
+    Engine eng;
+    int ran = 0;
+    Advertising::ShowFullScreen([&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    Advertising::ShowBanner();
+    EXPECT_TRUE(eng.ads().bannerShown());
+}
+
+struct TempResources {
+    fs::path dir = fs::temp_directory_path() / ("lodestar-anim-" + std::to_string(::getpid()));
+    TempResources() {
+        fs::create_directories(dir / "Animations");
+        fs::create_directories(dir / "Sprites");
+    }
+    ~TempResources() { fs::remove_all(dir); }
+    void write(const char* rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+};
+
+TEST(AnimationTest, ControllerStatesPlayClipsInGameTimeAndSpriteKeysSwitchTheSprite) {
+    TempResources res;
+    res.write("Animations/animations.json", R"({
+      "clips": {
+        "nudge": {"duration": 0.2, "tracks": {"y": [[0, 0], [0.1, 0.5], [0.2, 0]]}},
+        "fade": {"duration": 0.4, "tracks": {"alpha": [[0, 1], [0.4, 0]]}, "sprites": [[0.1, "cell_2"]]}
+      },
+      "controllers": {"jewel": {"states": {"10": "nudge"}, "default": "fade"}}
+    })");
+    res.write("Sprites/manifest.json", R"({"sprites": {"cell_3": {"file": "c.svg", "size": [1, 1]},
+                                                        "cell_2": {"file": "c.svg", "size": [1, 1]}}})");
+    Engine eng(EngineConfig{res.dir.string(), 1});
+    EXPECT_TRUE(eng.animations().load(res.dir.string()).empty());
+    EXPECT_TRUE(eng.sprites().load(res.dir.string()).empty());
+
+    auto* o = eng.createObject("Render");
+    o->AddComponent<SpriteDisplay>()->sprite = "cell_3";
+    auto* an = o->AddComponent<Animator>();
+    an->controller = "jewel";
+    for (int i = 0; i < 6; ++i) eng.step(1 / 60.f);  // default clip: 0.1 s in, the sprite switched
+    EXPECT_EQ(an->clip, "fade");
+    EXPECT_EQ(o->GetComponent<SpriteDisplay>()->sprite.name, "cell_2");
+
+    an->SetInteger("state", 10);
+    for (int i = 0; i < 6; ++i) eng.step(1 / 60.f);
+    EXPECT_EQ(an->clip, "nudge");
+    auto items = eng.buildDrawList().items;
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_NEAR(items[0].center.y, 0.5f, 1e-4);  // the pose moves the drawing...
+    EXPECT_FLOAT_EQ(o->localPosition.y, 0);       // ...not the object
+    eng.timeScale = 0;
+    for (int i = 0; i < 30; ++i) eng.step(1 / 60.f);
+    EXPECT_NEAR(eng.buildDrawList().items[0].center.y, 0.5f, 1e-4);  // paused dead
+}
+
+TEST(AnimationTest, BrokenDataIsReportedWithTheFile) {
+    TempResources res;
+    res.write("Animations/animations.json", R"({"clips": {}, "controllers": {"x": {"states": {"1": "missing"}}}})");
+    Engine eng(EngineConfig{res.dir.string(), 1});
+    auto errors = eng.animations().load(res.dir.string());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("animations.json"), std::string::npos);
+    EXPECT_NE(errors[0].find("missing"), std::string::npos);
+}
+
+TEST(DrawOrderTest, LowerZIsNearerAndDrawnLaterTiesKeepSceneOrder) {
+    TempResources res;
+    res.write("Sprites/manifest.json", R"({"sprites": {"s": {"file": "s.svg", "size": [1, 1]}}})");
+    Engine eng(EngineConfig{res.dir.string(), 1});
+    eng.sprites().load(res.dir.string());
+    auto add = [&](const char* n, float z) {
+        auto* o = eng.createObject(n);
+        o->localPosition = {0, 0, z};
+        o->AddComponent<SpriteDisplay>()->sprite = "s";
+        o->GetComponent<SpriteDisplay>()->color.r = z;
+    };
+    add("near", -2);
+    add("far", 1);
+    add("tie", 1);
+    auto items = eng.buildDrawList().items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_FLOAT_EQ(items[0].color.r, 1);
+    EXPECT_FLOAT_EQ(items[2].color.r, -2);
+}
+
+class Counter : public BehaviourT<Counter> {
+public:
+    int hits = 0;
+    Ref<GameObject> target;
+    void describe(FieldVisitor& v) override {
+        v.field("hits", hits);
+        v.ref("target", target);
+    }
+};
+
+TEST(StateDumpTest, ListsStaticsObjectsAndRecordedLists) {
+    static int s_level = 7;
+    StaticFields::Register("Probe", [](FieldVisitor& v) { v.field("level", s_level); });
+    Engine eng;
+    auto* a = eng.createObject("a");
+    auto* b = eng.createObject("b", a);
+    auto* c = b->AddComponent<Counter>();
+    c->hits = 3;
+    c->target = a;
+    DumpLog::Record("sounds", "click");
+    auto doc = dumpState(eng);
+    EXPECT_EQ(doc["statics"]["Probe.level"], 7);
+    ASSERT_EQ(doc["objects"].size(), 2u);
+    auto& jb = doc["objects"][1];
+    EXPECT_EQ(jb["path"], "a/b");
+    EXPECT_EQ(jb["parent"], a->id());
+    EXPECT_EQ(jb["fields"]["hits"], 3);
+    EXPECT_EQ(jb["fields"]["target"], a->id());
+    EXPECT_TRUE(jb["sprite"].is_null());
+    EXPECT_EQ(doc["sounds"], nlohmann::json::array({"click"}));
+    EXPECT_TRUE(dumpState(eng)["sounds"].empty());  // each dump reports what came since the last
+}
+
+}  // namespace
