@@ -28,7 +28,13 @@ std::string Resources::fullPath(const std::string& path) {
 std::optional<std::string> Resources::LoadText(const std::string& path) {
     // Resource paths are names inside the resources folder, never a way out of it.
     if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) return std::nullopt;
-    std::ifstream in(fullPath(path), std::ios::binary);
+    std::ifstream in;
+    for (auto& dir : Engine::current().config().resourceOverlays) {
+        in.open(dir + "/" + path, std::ios::binary);
+        if (in) break;
+        in.clear();
+    }
+    if (!in.is_open()) in.open(fullPath(path), std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream ss;
     ss << in.rdbuf();

@@ -30,6 +30,8 @@ struct InputState {
 
 struct EngineConfig {
     std::string resourcesDir = "Resources";
+    // Folders searched before resourcesDir for text resources (test fixtures, level designers' drafts).
+    std::vector<std::string> resourceOverlays;
     std::uint32_t seed = 1;
     int screenWidth = 480;
     int screenHeight = 800;

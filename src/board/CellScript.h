@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "board/BoardGrid.h"
+#include "engine/Behaviour.h"
+
+// Builds the board from the level file and slides it into view.
+class CellScript : public engine::BehaviourT<CellScript> {
+public:
+    static inline BoardGrid<int> map;
+    static inline BoardGrid<ObjRef> Cells;
+    static inline bool movedone = true;
+
+    ObjRef CellTemplate;              // template with a sprite display and a Cell
+    engine::Vec2 Size{7, 9};
+    ObjRef parent;                    // the board root, which slides in
+
+    void Awake() override;
+    void Update() override;
+    // Reads "Maps/" + mapname. A broken file yields nullopt with `error` naming file, place and fault.
+    static std::optional<BoardGrid<int>> mapReader(const std::string& mapname, std::string& error);
+    void GribCreate(const BoardGrid<int>& m);
+    void GribMove();
+
+    void describe(engine::FieldVisitor& v) override;
+    static void describeStatics(engine::FieldVisitor& v);
+};

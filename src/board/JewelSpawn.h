@@ -1,0 +1,38 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "board/BoardGrid.h"
+#include "engine/Behaviour.h"
+#include "engine/Components.h"
+#include "input/Supporter.h"
+
+// Creates jewels: the initial fill, the reshuffle and the refill after each drop pass.
+class JewelSpawn : public engine::BehaviourT<JewelSpawn> {
+public:
+    static inline BoardGrid<ObjRef> JewelList;
+    static inline std::array<int, kBoardCols> posX{};
+    static inline bool spawnStart = true;
+    static inline bool isRespawn = false;
+    // A start position for the first fill (from the command line): a type per cell, -1 = random.
+    static inline std::optional<BoardGrid<int>> startBoard;
+
+    std::vector<engine::Sprite> JewelSprites;
+    ObjRef JewelTemplate;
+    ObjRef parent;  // the jewel parent
+    ObjRef clock;   // template of the clock visual
+    ObjRef star;    // template of the star visual
+    Supporter sp;
+
+    void Awake() override;
+    void Update() override;
+    void Respawn();
+    void StartGameSpawn(const BoardGrid<int>& map);
+    int RandomJewel();
+    void Spawn(int x, int y);
+    void SpawnJe();
+
+    void describe(engine::FieldVisitor& v) override;
+    static void describeStatics(engine::FieldVisitor& v);
+};

@@ -1,0 +1,43 @@
+#pragma once
+// What frames are drawn into: a window's renderer, or a software renderer over a memory surface.
+// A window and the renderer it hands to the engine share one Target, so whichever of the two goes
+// last tears SDL down, in the right order (renderer, surface, window, video).
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <string>
+
+namespace engine::backends::sdl {
+
+struct Target {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // offscreen drawing only
+    bool ownsVideo = false;          // SDL video was started for this window
+    bool texturesLost = false;       // the window saw the graphics device reset
+    int referenceWidth = 480;        // the layout of the last frame drawn (for pointer conversion)
+    int referenceHeight = 800;
+
+    Target() = default;
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+    ~Target() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        if (window) SDL_DestroyWindow(window);
+        if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+inline void logInfo(const std::string& message) { std::cerr << "[info] " << message << "\n"; }
+inline void logError(const std::string& message) { std::cerr << "[error] " << message << "\n"; }
+
+// Colour channel 0..1 -> 0..255 (tints may push a channel past 1).
+inline Uint8 channel(float v) {
+    if (!(v > 0.0f)) return 0;
+    return static_cast<Uint8>(std::lround(std::min(v, 1.0f) * 255.0f));
+}
+
+}  // namespace engine::backends::sdl

@@ -1,0 +1,201 @@
+// The desktop window: SDL video, a vsync renderer, and the pointer and back key from its events.
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "SdlRenderer.h"
+
+namespace engine::backends::sdl {
+namespace {
+
+class SdlWindow : public Window {
+public:
+    SdlWindow(std::shared_ptr<Target> target, const RenderConfig& config, bool vsync)
+        : target_(target), owned_(std::make_unique<SdlRenderer>(target, config)), vsync_(vsync) {
+        renderer_ = owned_.get();
+    }
+
+    Renderer& renderer() override { return *renderer_; }
+    std::unique_ptr<Renderer> takeRenderer() override { return std::move(owned_); }
+    bool vsync() const override { return vsync_; }
+
+    bool poll(InputState& input) override {
+        input.pressed = false;
+        input.released = false;
+        input.back = false;
+        bool open = true;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    open = false;
+                    break;
+                case SDL_KEYDOWN:
+                    if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                                          e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                        input.back = true;
+                    break;
+                // The mouse and the first finger are one pointer; whichever went down first owns it
+                // until it comes up. Mouse events SDL makes up from touches are left out.
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ ||
+                        mouseDown_)
+                        break;
+                    mouseDown_ = true;
+                    input.pointer = fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    input.pressed = true;
+                    input.held = true;
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                        break;
+                    mouseDown_ = false;
+                    input.pointer = fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    input.released = true;
+                    input.held = false;
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID || finger_) break;
+                    input.pointer = fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    break;
+                case SDL_FINGERDOWN:
+                    if (finger_ || mouseDown_) break;
+                    finger_ = e.tfinger.fingerId;
+                    input.pointer = fromTouch(e.tfinger.x, e.tfinger.y);
+                    input.pressed = true;
+                    input.held = true;
+                    break;
+                case SDL_FINGERMOTION:
+                    if (finger_ && *finger_ == e.tfinger.fingerId) input.pointer = fromTouch(e.tfinger.x, e.tfinger.y);
+                    break;
+                case SDL_FINGERUP:
+                    if (!finger_ || *finger_ != e.tfinger.fingerId) break;
+                    finger_.reset();
+                    input.pointer = fromTouch(e.tfinger.x, e.tfinger.y);
+                    input.released = true;
+                    input.held = false;
+                    break;
+                case SDL_RENDER_TARGETS_RESET:
+                case SDL_RENDER_DEVICE_RESET:
+                    target_->texturesLost = true;
+                    break;
+                default:
+                    break;
+            }
+        }
+        return open;
+    }
+
+private:
+    // Window coordinates (points) -> drawable pixels -> the layout's reference pixels.
+    Vec3 fromWindow(float x, float y) const {
+        int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
+        SDL_GetWindowSize(target_->window, &windowWidth, &windowHeight);
+        SDL_GetRendererOutputSize(target_->renderer, &outputWidth, &outputHeight);
+        float px = windowWidth > 0 ? x * static_cast<float>(outputWidth) / static_cast<float>(windowWidth) : x;
+        float py = windowHeight > 0 ? y * static_cast<float>(outputHeight) / static_cast<float>(windowHeight) : y;
+        Letterbox box = Letterbox::fit(outputWidth, outputHeight, target_->referenceWidth, target_->referenceHeight);
+        return {box.toReferenceX(px), box.toReferenceY(py), 0};
+    }
+
+    // Touch positions come as fractions of the window.
+    Vec3 fromTouch(float fx, float fy) const {
+        int windowWidth = 1, windowHeight = 1;
+        SDL_GetWindowSize(target_->window, &windowWidth, &windowHeight);
+        return fromWindow(fx * static_cast<float>(windowWidth), fy * static_cast<float>(windowHeight));
+    }
+
+    std::shared_ptr<Target> target_;
+    std::unique_ptr<SdlRenderer> owned_;
+    SdlRenderer* renderer_ = nullptr;
+    bool vsync_ = false;
+    bool mouseDown_ = false;
+    std::optional<SDL_FingerID> finger_;
+};
+
+std::string iconPathFor(const RenderConfig& config) {
+    if (!config.iconPath.empty()) return config.iconPath;
+    if (config.fontPath.empty()) return {};
+    namespace fs = std::filesystem;
+    fs::path fonts = fs::path(config.fontPath).parent_path();
+    return (fonts.parent_path() / "Icons" / "lodestar-256.png").string();
+}
+
+}  // namespace
+}  // namespace engine::backends::sdl
+
+namespace engine::backends {
+
+std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfig& config) {
+    using namespace sdl;
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click into the window counts
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");   // the back button arrives as a key
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logError(std::string("window: cannot start SDL video: ") + SDL_GetError());
+        return nullptr;
+    }
+    auto target = std::make_shared<Target>();
+    target->ownsVideo = true;
+    target->referenceWidth = config.referenceWidth;
+    target->referenceHeight = config.referenceHeight;
+
+    // The layout's own size, shrunk (same proportions) when the screen is not tall enough; a bit is
+    // left for the title bar.
+    int width = config.referenceWidth, height = config.referenceHeight;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        int maxHeight = usable.h - 48, maxWidth = usable.w;
+        if (height > maxHeight && maxHeight > 100) {
+            width = width * maxHeight / height;
+            height = maxHeight;
+        }
+        if (width > maxWidth && maxWidth > 60) {
+            height = height * maxWidth / width;
+            width = maxWidth;
+        }
+    }
+    target->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!target->window) {
+        logError(std::string("window: cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(target->window, std::max(1, config.referenceWidth / 4),
+                             std::max(1, config.referenceHeight / 4));
+
+    target->renderer =
+        SDL_CreateRenderer(target->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!target->renderer) {
+        logInfo(std::string("window: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+        target->renderer = SDL_CreateRenderer(target->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+    }
+    if (!target->renderer) target->renderer = SDL_CreateRenderer(target->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!target->renderer) {
+        logError(std::string("window: cannot draw into the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(target->renderer, &info);
+    bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+    std::string icon = iconPathFor(config);
+    std::error_code ec;
+    if (!icon.empty() && std::filesystem::exists(icon, ec)) {
+        if (SDL_Surface* image = IMG_Load(icon.c_str())) {
+            SDL_SetWindowIcon(target->window, image);
+            SDL_FreeSurface(image);
+        } else {
+            logError("window: cannot load the icon " + icon + ": " + SDL_GetError());
+        }
+    }
+
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(target->renderer, &outputWidth, &outputHeight);
+    logInfo("window: " + std::string(info.name ? info.name : "?") + " renderer, " + std::to_string(outputWidth) +
+            " x " + std::to_string(outputHeight) + " pixels, vsync " + (vsync ? "on" : "off"));
+    return std::make_unique<SdlWindow>(std::move(target), config, vsync);
+}
+
+}  // namespace engine::backends

@@ -1,0 +1,146 @@
+#include "TextTextures.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "Letterbox.h"
+#include "SdlTarget.h"
+
+namespace engine::backends::sdl {
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream data;
+    data << in.rdbuf();
+    return data.str();
+}
+
+}  // namespace
+
+TextTextures::TextTextures(SDL_Renderer* renderer, std::string fontPath)
+    : renderer_(renderer), fontPath_(std::move(fontPath)) {
+    ttf_ = TTF_Init() == 0;
+    if (!ttf_) logError(std::string("text: SDL_ttf does not start: ") + TTF_GetError() + "; labels are not drawn");
+}
+
+TextTextures::~TextTextures() {
+    clear();
+    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+    fonts_.clear();
+    if (ttf_) TTF_Quit();
+}
+
+void TextTextures::clear() {
+    for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.text.texture);
+    texts_.clear();
+}
+
+bool TextTextures::openFontFile() {
+    if (tried_) return !fontData_.empty();
+    tried_ = true;
+    if (!ttf_) return false;
+    std::vector<std::string> candidates;
+    if (!fontPath_.empty()) candidates.push_back(fontPath_);
+    if (fontPath_ != kFallbackFont) candidates.emplace_back(kFallbackFont);
+    for (const auto& path : candidates) {
+        std::string data = readFile(path);
+        SDL_RWops* rw = data.empty() ? nullptr : SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+        TTF_Font* probe = rw ? TTF_OpenFontRW(rw, 1, 100) : nullptr;
+        if (!probe) {
+            logError("text: cannot open the font " + path + (data.empty() ? "" : std::string(": ") + TTF_GetError()));
+            continue;
+        }
+        heightPerSize_ = static_cast<float>(TTF_FontHeight(probe)) / 100.0f;
+        TTF_CloseFont(probe);
+        if (heightPerSize_ <= 0) continue;
+        if (path != fontPath_) logInfo("text: using the font " + path);
+        fontData_ = std::move(data);
+        return true;
+    }
+    logError("text: no font could be opened; labels are not drawn");
+    return false;
+}
+
+TTF_Font* TextTextures::font(int size) {
+    auto it = fonts_.find(size);
+    if (it != fonts_.end()) return it->second;
+    SDL_RWops* rw = SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+    fonts_[size] = f;  // a size that fails stays failed
+    return f;
+}
+
+const TextTextures::Text* TextTextures::get(const std::string& text, float linePixels, int align,
+                                            std::uint64_t frame) {
+    if (text.empty() || !(linePixels > 0) || !openFontFile()) return nullptr;
+    int size = textBucket(linePixels / heightPerSize_);
+    std::string key = text;
+    key += '\0';
+    key += std::to_string(size);
+    key += '\0';
+    key += static_cast<char>('1' + std::clamp(align, -1, 1));
+
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.lastUsed = frame;
+        return &it->second.text;
+    }
+
+    TTF_Font* f = font(size);
+    if (!f) return nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface = nullptr;
+    if (text.find('\n') != std::string::npos) {
+        TTF_SetFontWrappedAlign(f, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
+                                   : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                               : TTF_WRAPPED_ALIGN_CENTER);
+        surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
+    } else {
+        surface = TTF_RenderUTF8_Blended(f, text.c_str(), white);
+    }
+    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    if (!texture) {
+        if (!reportedRender_) logError("text: cannot render \"" + text + "\": " + SDL_GetError());
+        reportedRender_ = true;
+        if (surface) SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+
+    if (texts_.size() >= 2 * kMaxTexts) dropOldest(kMaxTexts);
+    Entry& entry = texts_[key];
+    entry.text = {texture, surface->w, surface->h, static_cast<float>(TTF_FontHeight(f))};
+    entry.lastUsed = frame;
+    SDL_FreeSurface(surface);
+    return &entry.text;
+}
+
+void TextTextures::evictUnusedSince(std::uint64_t frame) {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (it->second.lastUsed < frame) {
+            SDL_DestroyTexture(it->second.text.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (texts_.size() > kMaxTexts) dropOldest(kMaxTexts);
+}
+
+void TextTextures::dropOldest(std::size_t keep) {
+    std::vector<std::pair<std::uint64_t, std::string>> byAge;
+    byAge.reserve(texts_.size());
+    for (auto& [key, entry] : texts_) byAge.emplace_back(entry.lastUsed, key);
+    std::sort(byAge.begin(), byAge.end());
+    for (std::size_t i = 0; i + keep < byAge.size(); ++i) {
+        auto it = texts_.find(byAge[i].second);
+        SDL_DestroyTexture(it->second.text.texture);
+        texts_.erase(it);
+    }
+}
+
+}  // namespace engine::backends::sdl

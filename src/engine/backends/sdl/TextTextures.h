@@ -1,0 +1,56 @@
+#pragma once
+// Rendered label texts. Texts are rendered white at a font size from a small set of steps and
+// tinted and scaled when drawn, so a fading or growing label reuses one texture. Texts not drawn
+// for a while are freed.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+namespace engine::backends::sdl {
+
+class TextTextures {
+public:
+    static constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+    TextTextures(SDL_Renderer* renderer, std::string fontPath);
+    ~TextTextures();
+    TextTextures(const TextTextures&) = delete;
+    TextTextures& operator=(const TextTextures&) = delete;
+
+    struct Text {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;  // texture pixels
+        float lineHeight = 0;       // the font's line height in texture pixels
+    };
+    // `text` for drawing with a line height of `linePixels` output pixels; null when no font opens.
+    const Text* get(const std::string& text, float linePixels, int align, std::uint64_t frame);
+    void evictUnusedSince(std::uint64_t frame);
+    void clear();
+    std::size_t size() const { return texts_.size(); }
+
+private:
+    struct Entry {
+        Text text;
+        std::uint64_t lastUsed = 0;
+    };
+    bool openFontFile();
+    TTF_Font* font(int size);
+    void dropOldest(std::size_t keep);
+
+    static constexpr std::size_t kMaxTexts = 512;
+    SDL_Renderer* renderer_;
+    std::string fontPath_;
+    bool ttf_ = false;
+    bool tried_ = false;
+    std::string fontData_;         // the font file, read once; every size opens from memory
+    float heightPerSize_ = 0;      // font line height per point of size
+    std::map<int, TTF_Font*> fonts_;
+    std::unordered_map<std::string, Entry> texts_;
+    bool reportedRender_ = false;
+};
+
+}  // namespace engine::backends::sdl

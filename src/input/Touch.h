@@ -1,0 +1,61 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "board/BoardGrid.h"
+#include "engine/Behaviour.h"
+#include "engine/Components.h"
+#include "input/Supporter.h"
+
+// Turns pointer input into swaps; the pause button and back key; the hint timers.
+class Touch : public engine::BehaviourT<Touch> {
+public:
+    static inline float supportTime = 3.0f;
+    static inline float supportTimeRp = 1.5f;
+    static inline bool isPause = false;
+    // Plays every hint as soon as it is present and the board takes input (--autoplay).
+    static inline bool autoplayEnabled = false;
+
+    ObjRef Pointer;
+    ObjRef ObjPointer;
+    ObjRef JewelSelected;
+    ObjRef JewelMatch;
+    std::array<ObjRef, 2> SupportObj;
+    float postmp = -1.0f, postmp1 = -1.0f, postmp3 = -1.0f, postmp4 = -1.0f;
+    bool isMove = false;
+    bool ishold = false;
+    bool isCheck = false;
+    bool isSP = false;
+    Supporter sp;
+    float clicktime = 0.2f;
+
+    ObjRef pausebutton;
+    std::vector<engine::Sprite> pausesprite;
+    ObjRef PlayingUI;
+    ObjRef PauseUI;
+    ObjRef LoseUI;
+    ObjRef nomove;    // template of the no-move sign
+    ObjRef vienxanh;  // template of the selection marker
+
+    void Awake() override;
+    void Update() override;
+    engine::GameObject* CheckTouch(engine::Vec3 mouseposition);
+    void addSelectEffect(engine::GameObject* obj);
+    void RemoveSelectEffect(engine::GameObject* obj);
+    bool DistanceCheck(engine::GameObject* obj1, engine::GameObject* obj2);
+    void WaitToBack(engine::GameObject* obj1, engine::GameObject* obj2);
+    bool BackChecker(engine::GameObject* obj1, engine::GameObject* obj2);
+    bool d_cheker(const std::vector<engine::Vec2>& r);
+    void ListSwap(engine::GameObject* obj1, engine::GameObject* obj2);
+    void JewelSwap(engine::GameObject* obj1, engine::GameObject* obj2);
+    void removeSupportEffect(std::array<ObjRef, 2>& obj);
+    void SupposterTimeCountdown();
+    void Supposter();
+    engine::Routine waitnomove();
+    engine::Routine waittodopause(int sprite, int sprite1);
+    void autoplay();
+    void classiclose();
+
+    void describe(engine::FieldVisitor& v) override;
+    static void describeStatics(engine::FieldVisitor& v);
+};

@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/Behaviour.h"
+
+// The background music; one instance lives for the whole run.
+class Music : public engine::BehaviourT<Music> {
+public:
+    static inline engine::Ref<Music> music;
+
+    void Awake() override;
+    void MusicON();
+    void MusicOFF();
+};

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+
+// The sound effects by name; one instance lives for the whole run.
+class Sound : public engine::BehaviourT<Sound> {
+public:
+    static inline engine::Ref<Sound> sound;
+    static inline bool isSound = false;
+
+    std::vector<std::string> aclip;  // clip names by index (table of the ten effects)
+
+    void Awake() override;
+    void jewelclr();
+    void boom();
+    void bliz();
+    void elec();
+    void unSwap();
+    void icecash();
+    void lockcash();
+    void click();
+    void pass();
+    void fail();
+    // Plays effect `index`, recorded under `name` whether or not sound is on.
+    void play(int index, const char* name);
+    // The live instance or nullptr (so callers can ask for an effect in any scene).
+    static Sound* get() { return sound.get(); }
+
+    static void describeStatics(engine::FieldVisitor& v);
+};
