@@ -1,0 +1,349 @@
+// The play scene: the board with its cells and jewels, the top bar, the pause button, the
+// win, lose and pause screens, the audio objects and every template the play copies from.
+//
+// World layout (the camera shows x -3..3, y -5..5; lower z is nearer):
+//   background            z 10
+//   board cells           z -0.2 under the board root, jewels z -1 under the jewel parent
+//   lock / ice            local z -1.2 under their cell
+//   top bar               y 3.6..5.0
+//   banners, pop-ups      z -1.2 .. -5
+//   win / lose / pause    z -8
+#include <string>
+#include <vector>
+
+#include "board/Cell.h"
+#include "board/CellScript.h"
+#include "board/Jewel.h"
+#include "board/JewelSpawn.h"
+#include "board/Process.h"
+#include "engine/Api.h"
+#include "input/Touch.h"
+#include "menus/Music.h"
+#include "menus/Sound.h"
+#include "play/EffectTimer.h"
+#include "play/MapLoader.h"
+#include "play/Menu.h"
+#include "play/StarMove.h"
+#include "scenes/SceneCatalog.h"
+
+using namespace engine;
+
+namespace {
+
+// One board step in world units; the board container's scale.
+constexpr float kStep = 0.814f;
+// The board root's local x before and after the slide.
+constexpr float kBoardStartX = 5.5f;
+constexpr float kBoardRestX = -2.87f;
+
+GameObject* spriteObject(GameObject* parent, const std::string& name, const std::string& sprite, Vec3 pos,
+                         Vec3 scale = {1, 1, 1}) {
+    auto* o = Object::Create(name, parent);
+    o->localPosition = pos;
+    o->localScale = scale;
+    o->AddComponent<SpriteDisplay>()->sprite = sprite;
+    return o;
+}
+
+TextLabel* label(GameObject* parent, const std::string& name, const std::string& text, Vec3 pos, float size,
+                 Color color = {1, 1, 1, 1}, int align = 0) {
+    auto* o = Object::Create(name, parent);
+    o->localPosition = pos;
+    auto* t = o->AddComponent<TextLabel>();
+    t->text = text;
+    t->size = size;
+    t->color = color;
+    t->align = align;
+    return t;
+}
+
+Animator* animator(GameObject* o, const std::string& controller, bool enabled = true) {
+    auto* a = o->AddComponent<Animator>();
+    a->controller = controller;
+    a->SetEnabled(enabled);
+    return a;
+}
+
+// A tappable button: named object with a sprite and a collider of the sprite's size.
+GameObject* button(GameObject* parent, const std::string& name, const std::string& sprite, Vec3 pos,
+                   Vec2 size = {1, 1}) {
+    auto* b = spriteObject(parent, name, sprite, pos);
+    b->AddComponent<BoxCollider>()->size = size;
+    return b;
+}
+
+// A dimming backdrop over the whole screen, behind a panel.
+void backdrop(GameObject* parent) {
+    auto* d = spriteObject(parent, "backdrop", "fade", {0, 0, 0.5f}, {6.2f, 10.2f, 1});
+    d->GetComponent<SpriteDisplay>()->color = {0, 0, 0, 0.55f};
+}
+
+const Color kInk{0.16f, 0.18f, 0.34f, 1};       // dark text on light panels
+const Color kCaption{0.93f, 0.9f, 1.0f, 0.85f};  // small captions on the top bar
+
+// ---------------------------------------------------------------- templates
+
+GameObject* makeLockOrIce(Engine& eng, const std::string& name) {
+    auto* t = eng.createTemplate(name);
+    t->AddComponent<SpriteDisplay>()->sprite = name;
+    animator(t, "cell_effect_break", false);
+    return t;
+}
+
+GameObject* makeCellTemplate(Engine& eng, GameObject* lock, GameObject* ice) {
+    auto* t = eng.createTemplate("Cell");
+    t->AddComponent<SpriteDisplay>()->sprite = "cell_classic";
+    auto* cell = t->AddComponent<Cell>();
+    cell->cellsprite.push_back("cell_classic");
+    for (int i = 1; i <= 9; ++i) cell->cellsprite.push_back("cell_layer_" + std::to_string(i));
+    cell->CellEffect = {ObjRef(lock), ObjRef(ice)};
+    t->AddComponent<ClipPlayer>();
+    return t;
+}
+
+GameObject* makeSimpleTemplate(Engine& eng, const std::string& name, const std::string& sprite,
+                               const std::string& controller = "", Vec3 pos = {0, 0, 0}) {
+    auto* t = eng.createTemplate(name);
+    t->localPosition = pos;
+    t->AddComponent<SpriteDisplay>()->sprite = sprite;
+    if (!controller.empty()) animator(t, controller);
+    return t;
+}
+
+// The score pop-up: the number's sprite sits on a "Render" child.
+GameObject* makeNumberTemplate(Engine& eng) {
+    auto* t = eng.createTemplate("Number");
+    auto* r = spriteObject(t, "Render", "score_0", {0, 0, 0});
+    animator(r, "score_pop");
+    return t;
+}
+
+// The star visual attached to the star jewel; its first child carries the look and the sparkle.
+GameObject* makeStarVisual(Engine& eng) {
+    auto* t = eng.createTemplate("StarWin");
+    auto* look = spriteObject(t, "star", "star_jewel", {0, 0, 0});
+    animator(look, "star_visual", false);
+    return t;
+}
+
+// The flying star starts at the top bar and flies to the star jewel.
+GameObject* makeFlyingStar(Engine& eng) {
+    auto* t = eng.createTemplate("StarEffect");
+    t->localPosition = {0, 4.3f, -3};
+    t->AddComponent<SpriteDisplay>()->sprite = "star_flying";
+    t->AddComponent<StarMove>();
+    animator(t, "star_flying");
+    return t;
+}
+
+GameObject* makeNoMoveSign(Engine& eng) {
+    auto* t = eng.createTemplate("NoMove");
+    t->localPosition = {0, -0.4f, -6};
+    t->AddComponent<SpriteDisplay>()->sprite = "nomove_sign";
+    animator(t, "nomove_sign");
+    label(t, "text", "No more moves!", {0, -0.05f, -0.1f}, 0.42f, kInk);
+    return t;
+}
+
+GameObject* makeJewelTemplate(Engine& eng, const std::vector<ObjRef>& effects, GameObject* number) {
+    auto* t = eng.createTemplate("Jewel");
+    auto* jewel = t->AddComponent<Jewel>();
+    jewel->effect = effects;
+    jewel->Number = ObjRef(number);
+    for (int i = 0; i <= 12; ++i) jewel->NumberSprite.push_back("score_" + std::to_string(i));
+    t->AddComponent<BoxCollider>()->size = {0.95f, 0.95f};
+    auto* render = spriteObject(t, "Render", "jewel_0", {0, 0, 0});
+    animator(render, "jewel")->SetInteger("state", 100);
+    return t;
+}
+
+// The level banner: [0] the word, [1] the number with a tens and a units digit.
+std::vector<ObjRef> makeBanner(Engine& eng) {
+    auto* word = eng.createTemplate("LevelBanner");
+    word->localPosition = {0, 0.75f, -5};
+    word->AddComponent<SpriteDisplay>()->sprite = "level_banner";
+    animator(word, "level_banner");
+    label(word, "text", "Level", {0, 0.02f, -0.1f}, 0.55f, kInk);
+
+    auto* number = eng.createTemplate("LevelNumber");
+    number->localPosition = {0, -0.35f, -5};
+    animator(number, "level_banner");
+    spriteObject(number, "tens", "digit_0", {-0.27f, 0, 0});
+    spriteObject(number, "units", "digit_1", {0.27f, 0, 0});
+    return {ObjRef(word), ObjRef(number)};
+}
+
+// ---------------------------------------------------------------- screens
+
+GameObject* makeScreenPanel(const std::string& name, const std::string& panelSprite, const std::string& title,
+                            const std::vector<std::string>& buttons) {
+    auto* ui = Object::Create(name);
+    ui->localPosition = {0, 0, -8};
+    backdrop(ui);
+    spriteObject(ui, "panel", panelSprite, {0, 0.3f, 0});
+    label(ui, "title", title, {0, 2.6f, -0.1f}, 0.5f, kInk);
+    const float spacing = 1.4f;
+    const float left = -spacing * (static_cast<float>(buttons.size()) - 1) / 2;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        button(ui, buttons[i], "btn_" + buttons[i], {left + spacing * static_cast<float>(i), -1.9f, -0.2f});
+    return ui;
+}
+
+void makeWinUI(GameObject* ui) {
+    label(ui, "scoreCaption", "Score", {0, 0.15f, -0.1f}, 0.26f, kInk);
+    label(ui, "score", "0", {0, -0.25f, -0.1f}, 0.5f, kInk);
+    label(ui, "bestCaption", "Best", {-1.1f, -0.85f, -0.1f}, 0.22f, kInk);
+    label(ui, "best", "0", {-1.1f, -1.15f, -0.1f}, 0.3f, kInk);
+    label(ui, "bonusCaption", "Time bonus", {1.1f, -0.85f, -0.1f}, 0.22f, kInk);
+    label(ui, "bonus", "0", {1.1f, -1.15f, -0.1f}, 0.3f, kInk);
+    // Star places and the parent of the stars copied in for each star earned.
+    const float xs[3] = {-1.2f, 0, 1.2f};
+    const float ys[3] = {1.3f, 1.55f, 1.3f};
+    for (int i = 0; i < 3; ++i)
+        spriteObject(ui, "star" + std::to_string(i + 1), "star_slot", {xs[i], ys[i], -0.1f});
+    auto* stars = Object::Create("StarParent", ui);
+    stars->localPosition = {0, 0, -0.2f};
+}
+
+void makeLoseUI(GameObject* ui) {
+    label(ui, "message", "Out of luck!", {0, 1.45f, -0.1f}, 0.36f, kInk);
+    label(ui, "scoreCaption", "Score", {0, 0.75f, -0.1f}, 0.26f, kInk);
+    label(ui, "score", "0", {0, 0.3f, -0.1f}, 0.5f, kInk);
+    label(ui, "bestCaption", "Best", {0, -0.4f, -0.1f}, 0.24f, kInk);
+    label(ui, "best", "0", {0, -0.75f, -0.1f}, 0.34f, kInk);
+}
+
+// ---------------------------------------------------------------- the scene
+
+void buildPlayScene(Engine& eng) {
+    // Templates first: the scene's behaviours point at them.
+    auto* lock = makeLockOrIce(eng, "lock");
+    auto* ice = makeLockOrIce(eng, "ice");
+    auto* cellTemplate = makeCellTemplate(eng, lock, ice);
+
+    std::vector<ObjRef> effects = {
+        ObjRef(makeSimpleTemplate(eng, "BombMarker", "bomb_marker")),
+        ObjRef(makeSimpleTemplate(eng, "ColorBomb", "colorbomb")),
+        ObjRef(makeSimpleTemplate(eng, "Explosion", "explosion", "effect_burst")),
+        ObjRef(makeSimpleTemplate(eng, "RowLightning", "lightning_row")),
+        ObjRef(makeSimpleTemplate(eng, "ColumnLightning", "lightning_column")),
+        ObjRef(makeSimpleTemplate(eng, "LightningStrike", "lightning_strike")),
+        ObjRef(makeSimpleTemplate(eng, "LightningMarker", "lightning_marker")),
+    };
+    auto* number = makeNumberTemplate(eng);
+    auto* jewelTemplate = makeJewelTemplate(eng, effects, number);
+    auto* clock = makeSimpleTemplate(eng, "Clock", "clock");
+    auto* starVisual = makeStarVisual(eng);
+    auto* flyingStar = makeFlyingStar(eng);
+    auto* noMove = makeNoMoveSign(eng);
+    auto* marker = makeSimpleTemplate(eng, "SelectMarker", "select_marker", "select_marker");
+    auto banner = makeBanner(eng);
+
+    // Background, behind everything.
+    auto* background = spriteObject(nullptr, "Background", "bg_1", {0, 0, 10});
+
+    // "Screen": the play set-up, the jewel spawner and the drop pacing.
+    auto* screen = Object::Create("Screen");
+    auto* loader = screen->AddComponent<MapLoader>();
+    auto* spawn = screen->AddComponent<JewelSpawn>();
+    auto* process = screen->AddComponent<Process>();
+    process->enabled = false;  // the set-up turns it on when the board is filled
+
+    // The board: a container that fits seven steps across 95% of the width, the sliding board
+    // root with the cells, and the jewel parent at the root's resting place.
+    auto* board = Object::Create("Board");
+    board->localPosition = {-0.1058f, -3.856f, 0};
+    board->localScale = {kStep, kStep, 1};
+    auto* boardRoot = Object::Create("BoardRoot", board);
+    boardRoot->localPosition = {kBoardStartX, 0, 0};
+    auto* jewelParent = Object::Create("JewelParent", board);
+    jewelParent->localPosition = {kBoardRestX, 0, 0};
+
+    auto* cells = board->AddComponent<CellScript>();
+    cells->CellTemplate = ObjRef(cellTemplate);
+    cells->Size = {7, 9};
+    cells->parent = ObjRef(boardRoot);
+
+    spawn->JewelTemplate = ObjRef(jewelTemplate);
+    spawn->parent = ObjRef(jewelParent);
+    spawn->clock = ObjRef(clock);
+    spawn->star = ObjRef(starVisual);
+    for (int i = 0; i < 7; ++i) spawn->JewelSprites.push_back("jewel_" + std::to_string(i));
+
+    process->star = ObjRef(starVisual);
+    process->stareff = ObjRef(flyingStar);
+
+    // The top bar: level, score and best score, and the time (or score) bar.
+    auto* top = Object::Create("top");
+    auto* menu = top->AddComponent<Menu>();
+    spriteObject(top, "bar", "top_bar", {0, 4.3f, 0});
+    label(top, "levelCaption", "Level", {-2.35f, 4.78f, -0.1f}, 0.2f, kCaption);
+    auto* levelText = label(top, "level", "1", {-2.35f, 4.38f, -0.1f}, 0.46f);
+    label(top, "scoreCaption", "Score", {-0.55f, 4.78f, -0.1f}, 0.2f, kCaption);
+    auto* scoreText = label(top, "score", "0", {-0.55f, 4.38f, -0.1f}, 0.42f);
+    label(top, "bestCaption", "Best", {1.2f, 4.78f, -0.1f}, 0.2f, kCaption);
+    auto* bestText = label(top, "best", "0", {1.2f, 4.38f, -0.1f}, 0.34f);
+
+    // The bar's frame, and the fill whose sprite sits on a child half a sprite to the right, so
+    // that scaling the fill in x grows it from its left end. A full bar is 28.2 x 0.1 units.
+    const float barY = 3.88f, barLeft = -1.51f - 0.45f;
+    auto* frame = spriteObject(top, "timeBarFrame", "time_bar_frame", {barLeft + 1.51f, barY, -0.1f});
+    auto* fill = Object::Create("timeBar", top);
+    fill->localPosition = {barLeft + 0.1f, barY, -0.2f};
+    fill->localScale = {28.2f, 1, 0.2f};
+    spriteObject(fill, "fill", "time_bar_fill", {0.05f, 0, 0});
+    menu->TimeBar = {ObjRef(frame), ObjRef(fill)};
+
+    loader->BackGround = Ref<SpriteDisplay>(background->GetComponent<SpriteDisplay>());
+    loader->BackGroundSprite = {"bg_1", "bg_2", "bg_3"};
+    loader->TextMenu = {Ref<TextLabel>(scoreText), Ref<TextLabel>(bestText), Ref<TextLabel>(levelText)};
+    loader->lv = banner;
+    for (int i = 0; i <= 9; ++i) loader->numbersprite.push_back("digit_" + std::to_string(i));
+
+    // The in-play interface: the pause button, top right, under the thumb.
+    auto* playingUI = Object::Create("PlayingUI");
+    auto* pause = button(playingUI, "pause", "pause_button", {2.45f, 3.88f, -0.3f}, {0.8f, 0.8f});
+
+    // Win, lose and pause screens, hidden until a play ends or pauses.
+    auto* winUI = makeScreenPanel("WinUI", "panel_win", "Level complete!", {"menu", "restart", "next"});
+    makeWinUI(winUI);
+    auto* loseUI = makeScreenPanel("LoseUI", "panel_lose", "Game over", {"menu", "restart"});
+    makeLoseUI(loseUI);
+    auto* pauseUI = makeScreenPanel("PauseUI", "panel_pause", "Paused", {"menu", "resume", "restart"});
+    label(pauseUI, "message", "Take a breath", {0, 0.5f, -0.1f}, 0.34f, kInk);
+    menu->WinUI = ObjRef(winUI);
+    menu->LoseUI = ObjRef(loseUI);
+
+    // Swap input, pause button and back key.
+    auto* touchObj = Object::Create("Touch");
+    auto* touch = touchObj->AddComponent<Touch>();
+    touch->pausebutton = ObjRef(pause);
+    touch->pausesprite = {"pause_button", "pause_button_pressed"};
+    touch->PlayingUI = ObjRef(playingUI);
+    touch->PauseUI = ObjRef(pauseUI);
+    touch->LoseUI = ObjRef(loseUI);
+    touch->nomove = ObjRef(noMove);
+    touch->vienxanh = ObjRef(marker);
+
+    Object::Create("EffectTimer")->AddComponent<EffectTimer>();
+
+    // The audio objects; they survive scene loads, and a second copy removes itself.
+    auto* musicObj = Object::Create("Music");
+    auto* musicSource = musicObj->AddComponent<AudioSource>();
+    musicSource->clip = "music";
+    musicSource->loop = true;
+    musicSource->playOnAwake = true;
+    musicObj->AddComponent<Music>();
+    auto* soundObj = Object::Create("Sound");
+    soundObj->AddComponent<AudioSource>()->loop = false;
+    soundObj->AddComponent<Sound>()->aclip = {"jewelclr", "boom",     "bliz",  "elec", "unswap",
+                                              "icecash",  "lockcash", "click", "pass", "fail"};
+
+    winUI->SetActive(false);
+    loseUI->SetActive(false);
+    pauseUI->SetActive(false);
+}
+
+game::SceneCatalog::Entry entry("PlayScene", &buildPlayScene);
+
+}  // namespace
