@@ -1,0 +1,34 @@
+#!/bin/sh
+# Rasterises every sprite of Resources/Sprites/manifest.json with the game's own SVG rasteriser
+# (SDL2_image) at the size it covers on screen, and lays them out with their names on one PNG.
+#   tools/art/contact_sheet.sh [density] [out.png]
+# density 1, 2, 3 = 80, 160, 240 px per world unit (each SVG's width and height are its 1x size).
+# Set KEEP=DIR to keep the single PNGs there. Needs cc, SDL2 + SDL2_image dev files, python3, ImageMagick.
+set -eu
+density=${1:-1}
+out=${2:-contact-sheet-${density}x.png}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+
+cc -O2 -o "$work/svgrender" "$here/svgrender.c" -lSDL2 -lSDL2_image
+mkdir -p "$work/png"
+python3 "$here/sheet_jobs.py" "$root/Resources/Sprites" "$density" "$work/png" > "$work/jobs"
+"$work/svgrender" < "$work/jobs"
+
+# one row block per size class, so small sprites are not padded to the size of the backgrounds
+convert -size 16x16 pattern:checkerboard -fill '#8a90a8' -opaque white -fill '#6c7290' -opaque black "$work/checker.png"
+blocks=""
+for group in $(cut -d' ' -f5 "$work/jobs" | sort -u); do
+    files=$(awk -v g="$group" '$5 == g { print $4 }' "$work/jobs")
+    # shellcheck disable=SC2086
+    montage -font DejaVu-Sans -pointsize $((9 + 2 * density)) -label '%t' $files \
+        -texture "$work/checker.png" -background '#303650' -fill white \
+        -geometry +$((4 * density))+$((4 * density)) -tile 12x "$work/block_$group.png"
+    blocks="$blocks $work/block_$group.png"
+done
+# shellcheck disable=SC2086
+convert $blocks -background '#303650' -gravity West -append "$out"
+if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp "$work"/png/*.png "$KEEP"/; fi
+echo "$out"
