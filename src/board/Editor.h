@@ -10,6 +10,10 @@
 class Editor {
 public:
     static inline bool down = false;  // the board is busy: no selection
+    // Random lightning strikes made in this process (every LightingRandomPoint call), and those
+    // that found a jewel to strike; read by tests and the state dump.
+    static inline int strikes = 0;
+    static inline int strikeHits = 0;
 
     static bool NeiChecker(const std::vector<engine::Vec2>& l);
     static engine::Vec2 powerUp1(const std::vector<engine::Vec2>& r, const std::vector<engine::Vec2>& c);

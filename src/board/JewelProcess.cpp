@@ -1,0 +1,149 @@
+// Jewel processing and destruction: the runs through a jewel, special jewels, and the destroy
+// routine with the powers it sets off. Movement and falls are in Jewel.cpp.
+#include "board/Cell.h"
+#include "board/CellScript.h"
+#include "board/Editor.h"
+#include "board/Jewel.h"
+#include "board/JewelController.h"
+#include "board/JewelSpawn.h"
+#include "board/Process.h"
+#include "engine/Api.h"
+#include "input/Touch.h"
+#include "menus/Sound.h"
+#include "play/Effect.h"
+#include "play/Menu.h"
+
+using namespace engine;
+
+namespace {
+
+Jewel* jewelAt(const Vec2& p) {
+    const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+    if (!BoardGrid<int>::inside(x, y)) return nullptr;
+    GameObject* o = JewelSpawn::JewelList(x, y).get();
+    return o ? o->GetComponent<Jewel>() : nullptr;
+}
+
+void layerHit(const Vec2& p) {
+    const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+    if (!BoardGrid<int>::inside(x, y)) return;
+    GameObject* o = CellScript::Cells(x, y).get();
+    if (Cell* c = o ? o->GetComponent<Cell>() : nullptr) c->playAnimation();
+}
+
+GameObject* templateAt(const std::vector<ObjRef>& list, int index) {
+    return index < static_cast<int>(list.size()) ? list[index].get() : nullptr;
+}
+
+}  // namespace
+
+void Jewel::JewelProcessing() { StartCoroutine(JewelProcess()); }
+
+Routine Jewel::JewelProcess() {
+    co_await next_frame();
+    x = static_cast<int>(PosMap.x);
+    y = static_cast<int>(PosMap.y);
+    listX = JewelController::RowChecker(type, y, x);
+    listY = JewelController::ColumnChecker(type, x, y);
+    const std::size_t n = listX.size() + listY.size();
+    const Vec2 self(static_cast<float>(x), static_cast<float>(y));
+
+    if (n == 3) {
+        CallDestroy({-1, -1});
+    } else if (n == 4) {
+        const Vec2 p = Editor::powerUp1(listX, listY);
+        const bool hadPower = PowerUp != 0;
+        CallDestroy(p);
+        // Completing a run of four on a jewel that already carries a power sets that power off.
+        if (p == self && hadPower) Destroying();
+    } else if (n >= 5) {
+        const Vec2 p = Editor::PowerUpType(listX, listY);
+        if (p == self) {
+            CallDestroy(p);
+            if (GameObject* r = render())
+                if (auto* sd = r->GetComponent<SpriteDisplay>()) sd->enabled = false;
+            PowerUp = 9;
+            type = 9;
+            Effect::SpawnType9(templateAt(effect, 1), gameObject());
+            Editor::LightingRandomPoint();
+        } else {
+            Destroying();
+        }
+    }
+}
+
+void Jewel::CallDestroy(Vec2 UnDestroyPosition) {
+    std::vector<Vec2> L = listX;
+    L.emplace_back(static_cast<float>(x), static_cast<float>(y));
+    L.insert(L.end(), listY.begin(), listY.end());
+    for (std::size_t i = 0; i < L.size(); ++i) {
+        const Vec2& e = L[i];
+        Jewel* g = jewelAt(e);
+        if (e == UnDestroyPosition) {
+            if (g && !g->isDestroy && g->type == type) g->DoPowerUp(1);
+            continue;
+        }
+        if (i == 0 && g && g->PowerUp == 0) g->isSound = true;
+        // A jewel that is itself the crossing of two runs is left for its own processing.
+        if (g && !g->isDestroy && g->type == type && (g->listX.empty() || g->listY.empty())) g->Destroying();
+    }
+}
+
+void Jewel::DoPowerUp(int pow) {
+    if (pow != 1 || PowerUp != 0) return;
+    PowerUp = 1;
+    Effect::SpawnEnchan(templateAt(effect, 0), gameObject());
+    Editor::LightingRandomPoint();
+    layerHit(PosMap);
+}
+
+void Jewel::Destroying() { StartCoroutine(destroy()); }
+
+Routine Jewel::destroy() {
+    Touch::supportTime = 3;
+    Touch::supportTimeRp = 1.5f;
+    if (type == 99) {  // the star jewel cannot be destroyed
+        co_await next_frame();
+        co_return;
+    }
+    if (auto* box = gameObject()->GetComponent<BoxCollider>()) box->enabled = false;
+    Process::DropTimer = droptime;
+    {
+        const int px = static_cast<int>(PosMap.x), py = static_cast<int>(PosMap.y);
+        // Only this jewel's own entry is emptied: a second start after a drop pass has refilled the
+        // cell must not take the newcomer off the board.
+        if (BoardGrid<int>::inside(px, py) && JewelSpawn::JewelList(px, py).get() == gameObject())
+            JewelSpawn::JewelList(px, py).reset();
+    }
+    isDestroy = true;
+    layerHit(PosMap);
+    co_await wait(0.2f);
+
+    setState(type);
+    Editor::cellprocess(static_cast<int>(PosMap.x), static_cast<int>(PosMap.y));
+    const Vec3 world = gameObject()->worldPosition();
+    switch (PowerUp) {
+        case 1:
+            Effect::SpawnBoom(world.xy(), templateAt(effect, 2), 0.5f);
+            Editor::DestroyAround(PosMap);
+            break;
+        case 2:
+            Effect::RowLighting(world.y, templateAt(effect, 3));
+            Editor::RowLighting(PosMap);
+            break;
+        case 3:
+            Effect::ColumnLighting(world.x, templateAt(effect, 4));
+            Editor::ColumnLighting(PosMap);
+            break;
+        case 4:
+            if (GameObject* top = Object::Find("top"))
+                if (auto* menu = top->GetComponent<Menu>()) menu->timeinc(BonusTime);
+            break;
+        default:  // 0 none; 9 a colour bomb acts only when swapped
+            break;
+    }
+    Effect::SpawnNumber(world.xy(), Number.get(), NumberSprite, 0.5f);
+    if (isSound)
+        if (Sound* s = Sound::get()) s->jewelclr();
+    Object::Destroy(gameObject(), 0.5f);
+}
