@@ -38,6 +38,7 @@ public:
     ObjRef vienxanh;  // template of the selection marker
 
     void Awake() override;
+    void Start() override;  // applies the stored music and sound switches to a direct launch
     void Update() override;
     engine::GameObject* CheckTouch(engine::Vec3 mouseposition);
     void addSelectEffect(engine::GameObject* obj);

@@ -9,4 +9,6 @@ public:
     void Awake() override;
     void MusicON();
     void MusicOFF();
+
+    static void describeStatics(engine::FieldVisitor& v);
 };

@@ -9,6 +9,9 @@ class Sound : public engine::BehaviourT<Sound> {
 public:
     static inline engine::Ref<Sound> sound;
     static inline bool isSound = false;
+    // The stored "music" and "sound" switches have been applied in this run (the home scene does
+    // it at every start; a play started straight from the command line does it once).
+    static inline bool switchesApplied = false;
 
     std::vector<std::string> aclip;  // clip names by index (table of the ten effects)
 
@@ -27,6 +30,9 @@ public:
     void play(int index, const char* name);
     // The live instance or nullptr (so callers can ask for an effect in any scene).
     static Sound* get() { return sound.get(); }
+    // Reads "music" and "sound" from the settings ("ON" is on, default "ON"), mutes or unmutes
+    // the music player, sets isSound, and marks the switches applied.
+    static void ApplyStoredSwitches();
 
     static void describeStatics(engine::FieldVisitor& v);
 };

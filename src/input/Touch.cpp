@@ -1,0 +1,410 @@
+#include "input/Touch.h"
+
+#include <cmath>
+#include <string>
+
+#include "board/CellScript.h"
+#include "board/Editor.h"
+#include "board/Jewel.h"
+#include "board/JewelController.h"
+#include "board/JewelSpawn.h"
+#include "engine/Api.h"
+#include "menus/Sound.h"
+#include "play/MapLoader.h"
+#include "play/Menu.h"
+
+using namespace engine;
+
+namespace {
+const bool registered = (StaticFields::Register("Touch", &Touch::describeStatics), true);
+
+constexpr float kCooldown = 0.2f;        // input lock after every swap attempt
+constexpr float kHeldShowTime = 3.0f;    // show timer while a jewel is selected
+constexpr float kSearchAfterSwap = 1.5f; // search timer after a swap attempt
+constexpr float kSearchAfterStart = 5.0f;
+constexpr int kRestState = 100;
+constexpr int kHintState = 101;
+constexpr int kColourBomb = 9;
+constexpr int kStarJewel = 99;
+
+Jewel* jewelOf(GameObject* obj) { return obj ? obj->GetComponent<Jewel>() : nullptr; }
+
+bool isJewelName(const GameObject* obj) { return obj && obj->name.find("Jewel") != std::string::npos; }
+
+void setRenderState(GameObject* jewel, int state) {
+    if (!jewel) return;
+    if (auto* render = jewel->FindChild("Render"))
+        if (auto* anim = render->GetComponent<Animator>()) anim->SetInteger("state", state);
+}
+
+// Drops one entry equal to `p`, if there is one.
+void removeOne(std::vector<Vec2>& list, const Vec2& p) {
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (*it == p) {
+            list.erase(it);
+            return;
+        }
+}
+
+Vec2 wholePos(const Vec2& p) { return {std::trunc(p.x), std::trunc(p.y)}; }
+
+void playSound(void (Sound::*effect)()) {
+    if (auto* s = Sound::get()) (s->*effect)();
+}
+}  // namespace
+
+void Touch::Awake() {
+    sp = Supporter();
+    Editor::down = false;
+    supportTimeRp = kSearchAfterStart;
+}
+
+void Touch::Start() {
+    // A play started straight from the command line has not been through the home scene, which
+    // otherwise applies the stored music and sound switches.
+    if (!Sound::switchesApplied) Sound::ApplyStoredSwitches();
+}
+
+void Touch::Update() {
+    // 1. The cooldown after a swap attempt.
+    if (isMove) {
+        if (clicktime > 0) clicktime -= Time::deltaTime();
+        if (clicktime <= 0) {
+            clicktime = kCooldown;
+            isMove = false;
+        }
+    }
+
+    // 2. Selection and target. A selection outlives the release: drag onto a neighbour or tap it.
+    if (!Editor::down && !isMove) {
+        if (Input::pointerDown() && !ishold && !JewelSelected) {
+            Pointer = ObjRef(CheckTouch(Input::pointerPosition()));
+            auto* hit = Pointer.get();
+            if (auto* jewel = isJewelName(hit) ? jewelOf(hit) : nullptr; jewel && !jewel->isMove && !jewel->isDestroy) {
+                JewelSelected = Pointer;
+                addSelectEffect(JewelSelected.get());
+                Pointer.reset();
+                ishold = true;
+            }
+            isCheck = false;
+        }
+        if (ishold) {
+            // No hint while a jewel is selected.
+            supportTime = kHeldShowTime;
+            removeSupportEffect(SupportObj);
+            ObjPointer = ObjRef(CheckTouch(Input::pointerPosition()));
+            auto* over = ObjPointer.get();
+            if (isJewelName(over) && over != JewelSelected.get() && !isCheck) {
+                isCheck = true;
+                JewelMatch = ObjPointer;
+                if (DistanceCheck(JewelSelected.get(), JewelMatch.get())) {
+                    WaitToBack(JewelSelected.get(), JewelMatch.get());
+                } else {
+                    RemoveSelectEffect(JewelSelected.get());
+                    JewelSelected.reset();
+                    JewelMatch.reset();
+                    isCheck = false;
+                }
+                ishold = false;
+            }
+        }
+    }
+
+    // 3. The pause button.
+    if (Input::pointerDown()) {
+        auto* hit = CheckTouch(Input::pointerPosition());
+        if (hit && hit->name == "pause" && !isPause && !Menu::IsLose && !Menu::IsWin) {
+            isPause = true;
+            StartCoroutine(waittodopause(1, 0));
+        }
+    }
+
+    // 4. The back key pauses at once, without the button's look or sound.
+    if (Input::backPressed() && !isPause && !Menu::IsWin && !Menu::IsLose) {
+        isPause = true;
+        if (auto* ui = PauseUI.get()) ui->SetActive(true);
+        Time::setTimeScale(0);
+    }
+
+    // 5. The hint timers.
+    SupposterTimeCountdown();
+
+    // The demo bot plays a hint as soon as there is one and the board takes input.
+    if (autoplayEnabled && SupportObj[0] && SupportObj[1] && !Editor::down && !isMove && !ishold && !JewelSelected &&
+        !isPause && !Menu::IsWin && !Menu::IsLose) {
+        autoplay();
+        // As a player's selection would, the move ends the hint, so the next search can run.
+        removeSupportEffect(SupportObj);
+    }
+}
+
+GameObject* Touch::CheckTouch(Vec3 mouseposition) {
+    Vec3 world = Camera::ScreenToWorldPoint(mouseposition);
+    return Physics2D::OverlapPoint(Vec2(world.x, world.y));
+}
+
+void Touch::addSelectEffect(GameObject* obj) {
+    auto* jewel = jewelOf(obj);
+    auto* templ = vienxanh.get();
+    if (!jewel || !templ) return;
+    Vec2 p = wholePos(jewel->PosMap);
+    if (!BoardGrid<int>::inside(static_cast<int>(p.x), static_cast<int>(p.y))) return;
+    auto* cell = CellScript::Cells(static_cast<int>(p.x), static_cast<int>(p.y)).get();
+    if (!cell) return;
+    auto* marker = Object::Instantiate(templ, cell);
+    marker->name = templ->name;
+    marker->localPosition = {0, 0, -1.1f};
+}
+
+void Touch::RemoveSelectEffect(GameObject* obj) {
+    auto* jewel = jewelOf(obj);
+    if (!jewel) return;
+    Vec2 p = wholePos(jewel->PosMap);
+    if (!BoardGrid<int>::inside(static_cast<int>(p.x), static_cast<int>(p.y))) return;
+    auto* cell = CellScript::Cells(static_cast<int>(p.x), static_cast<int>(p.y)).get();
+    if (!cell || cell->childCount() < 1) return;
+    // A cell with a lock or ice keeps that as its first child, so the marker is looked up by
+    // name there; on a plain cell the marker is the first child.
+    auto* templ = vienxanh.get();
+    GameObject* marker = templ ? cell->FindChild(templ->name) : cell->GetChild(0);
+    if (marker) Object::Destroy(marker);
+}
+
+bool Touch::DistanceCheck(GameObject* obj1, GameObject* obj2) {
+    if (!obj1 || !obj2) return false;
+    const float dx = std::fabs(obj1->localPosition.x - obj2->localPosition.x);
+    const float dy = std::fabs(obj1->localPosition.y - obj2->localPosition.y);
+    return dx < 2.0f && dy < 2.0f && dx - dy != 0;
+}
+
+void Touch::WaitToBack(GameObject* obj1, GameObject* obj2) {
+    RemoveSelectEffect(obj1);
+    supportTimeRp = kSearchAfterSwap;
+    isMove = true;
+
+    auto* j1 = jewelOf(obj1);
+    auto* j2 = jewelOf(obj2);
+    if (j1 && j2 && j1->type == kColourBomb && j2->type != kStarJewel) {
+        StartCoroutine(Editor::DestroyAllType(ObjRef(obj2)));
+        JewelSwap(obj1, obj2);
+        j1->Destroying();
+        j2->Destroying();
+    } else if (j1 && j2 && j2->type == kColourBomb && j1->type != kStarJewel) {
+        StartCoroutine(Editor::DestroyAllType(ObjRef(obj1)));
+        JewelSwap(obj1, obj2);
+        j1->Destroying();
+        j2->Destroying();
+    } else if (j1 && j2) {
+        const bool forward = BackChecker(obj1, obj2);
+        const bool backward = BackChecker(obj2, obj1);
+        if (forward || backward) {
+            ListSwap(obj1, obj2);
+            j1->JewelProcessing();
+            j2->JewelProcessing();
+            JewelSwap(obj1, obj2);
+        } else {
+            // Refused: both nudge towards each other and come back; nothing changes places.
+            const Vec2 p1 = j1->PosMap, p2 = j2->PosMap;
+            j1->PlayMoveAnimation(p2);
+            j2->PlayMoveAnimation(p1);
+            playSound(&Sound::unSwap);
+        }
+    }
+
+    ishold = false;
+    JewelSelected.reset();
+    JewelMatch.reset();
+}
+
+bool Touch::BackChecker(GameObject* obj1, GameObject* obj2) {
+    auto* j1 = jewelOf(obj1);
+    auto* j2 = jewelOf(obj2);
+    if (!j1 || !j2) return false;
+    const Vec2 p1 = wholePos(j1->PosMap);
+    const Vec2 p2 = wholePos(j2->PosMap);
+    const int t = j1->type;
+    auto row = JewelController::RowChecker(t, static_cast<int>(p2.y), static_cast<int>(p2.x));
+    auto col = JewelController::ColumnChecker(t, static_cast<int>(p2.x), static_cast<int>(p2.y));
+    removeOne(row, p2);
+    removeOne(col, p2);
+    removeOne(row, p1);
+    removeOne(col, p1);
+    if (row.size() == 2 && !d_cheker(row)) row.clear();
+    if (col.size() == 2 && !d_cheker(col)) col.clear();
+    return row.size() >= 2 || col.size() >= 2;
+}
+
+bool Touch::d_cheker(const std::vector<Vec2>& r) {
+    if (r.size() < 2) return false;
+    return std::fabs(r[0].x - r[1].x) <= 2 && std::fabs(r[0].y - r[1].y) <= 2;
+}
+
+void Touch::ListSwap(GameObject* obj1, GameObject* obj2) {
+    auto* j1 = jewelOf(obj1);
+    auto* j2 = jewelOf(obj2);
+    if (!j1 || !j2) return;
+    const Vec2 p1 = wholePos(j1->PosMap);
+    const Vec2 p2 = wholePos(j2->PosMap);
+    const int x1 = static_cast<int>(p1.x), y1 = static_cast<int>(p1.y);
+    const int x2 = static_cast<int>(p2.x), y2 = static_cast<int>(p2.y);
+    if (!BoardGrid<int>::inside(x1, y1) || !BoardGrid<int>::inside(x2, y2)) return;
+    auto& list = JewelSpawn::JewelList;
+    list(x1, y1).reset();
+    list(x2, y2).reset();
+    list(x1, y1) = ObjRef(obj2);
+    list(x2, y2) = ObjRef(obj1);
+    j1->PosMap = p2;
+    j2->PosMap = p1;
+}
+
+void Touch::JewelSwap(GameObject* obj1, GameObject* obj2) {
+    auto* j1 = jewelOf(obj1);
+    auto* j2 = jewelOf(obj2);
+    if (!j1 || !j2) return;
+    postmp = std::trunc(obj1->localPosition.x);
+    postmp1 = std::trunc(obj2->localPosition.x);
+    postmp3 = std::trunc(obj1->localPosition.y);
+    postmp4 = std::trunc(obj2->localPosition.y);
+    j1->X = postmp1;
+    j2->X = postmp;
+    j1->Y = postmp4;
+    j2->Y = postmp3;
+}
+
+void Touch::removeSupportEffect(std::array<ObjRef, 2>& obj) {
+    for (auto& entry : obj) {
+        if (auto* o = entry.get()) setRenderState(o, kRestState);
+        entry.reset();
+    }
+}
+
+void Touch::SupposterTimeCountdown() {
+    if (Menu::isRun && supportTimeRp <= 0 && JewelSpawn::spawnStart)
+        Supposter();
+    else if (Menu::isRun)
+        supportTimeRp -= Time::deltaTime();
+
+    if (supportTime > 0 && Menu::isRun) {
+        isSP = false;
+        supportTime -= Time::deltaTime();
+        return;
+    }
+    if (!isSP && Menu::isRun) {
+        isSP = true;
+        if (SupportObj[0] && SupportObj[1]) {
+            setRenderState(SupportObj[0].get(), kHintState);
+            setRenderState(SupportObj[1].get(), kHintState);
+        }
+    }
+}
+
+void Touch::Supposter() {
+    if (SupportObj[0]) return;
+    sp.SetVirtualJewel();
+    SupportObj = sp.MoveSupportPiece();
+    if (SupportObj[0]) return;
+    if (MapLoader::Mode == 1) {
+        StartCoroutine(waitnomove());
+        supportTimeRp = kSearchAfterStart;
+    } else if (!Menu::IsLose) {
+        // The play stays running behind the lose screen, so the search goes on every frame:
+        // the loss itself is taken once.
+        Menu::IsLose = true;
+        if (auto* ui = LoseUI.get()) ui->SetActive(true);
+        if (auto* ui = PlayingUI.get()) ui->SetActive(false);
+        playSound(&Sound::fail);
+    }
+}
+
+Routine Touch::waitnomove() {
+    RemoveSelectEffect(JewelSelected.get());
+    Editor::down = true;
+    Menu::isRun = false;
+    if (auto* templ = nomove.get()) {
+        auto* sign = Object::Instantiate(templ);
+        Object::Destroy(sign, 2.5f);
+    }
+    co_await engine::wait(2.5f);
+    JewelSpawn::isRespawn = true;
+    co_await engine::wait(1.0f);
+    Menu::isRun = true;
+    Editor::down = false;
+}
+
+Routine Touch::waittodopause(int sprite, int sprite1) {
+    auto showSprite = [this](int index) {
+        auto* button = pausebutton.get();
+        if (!button || index < 0 || index >= static_cast<int>(pausesprite.size())) return;
+        if (auto* display = button->GetComponent<SpriteDisplay>()) display->sprite = pausesprite[index];
+    };
+    playSound(&Sound::click);
+    showSprite(sprite);
+    co_await engine::wait(0.15f);
+    showSprite(sprite1);
+    if (auto* ui = PauseUI.get()) ui->SetActive(true);
+    Time::setTimeScale(0);
+}
+
+void Touch::autoplay() {
+    auto* a = SupportObj[0].get();
+    auto* b = SupportObj[1].get();
+    if (!a || !b) return;
+    auto* ja = jewelOf(a);
+    auto* jb = jewelOf(b);
+    if (!ja || !jb) return;
+    if (ja->type == kColourBomb) {
+        StartCoroutine(Editor::DestroyAllType(SupportObj[1]));
+        JewelSwap(a, b);
+        ja->Destroying();
+        jb->Destroying();
+    } else {
+        ListSwap(a, b);
+        ja->JewelProcessing();
+        jb->JewelProcessing();
+        JewelSwap(a, b);
+    }
+}
+
+void Touch::classiclose() {
+    std::int64_t best = 0;
+    try {
+        best = std::stoll(Settings::GetString("ClassicHightScore", "0"));
+    } catch (const std::exception&) {
+        best = 0;
+    }
+    if (best < MapLoader::score) Settings::SetString("ClassicHightScore", std::to_string(MapLoader::score));
+    if (auto* ui = LoseUI.get()) ui->SetActive(true);
+    if (auto* ui = PlayingUI.get()) ui->SetActive(false);
+    playSound(&Sound::fail);
+}
+
+void Touch::describe(FieldVisitor& v) {
+    v.ref("Pointer", Pointer);
+    v.ref("ObjPointer", ObjPointer);
+    v.ref("JewelSelected", JewelSelected);
+    v.ref("JewelMatch", JewelMatch);
+    v.ref("SupportObj", SupportObj[0], 0);
+    v.ref("SupportObj", SupportObj[1], 1);
+    v.field("postmp", postmp);
+    v.field("postmp1", postmp1);
+    v.field("postmp3", postmp3);
+    v.field("postmp4", postmp4);
+    v.field("isMove", isMove);
+    v.field("ishold", ishold);
+    v.field("isCheck", isCheck);
+    v.field("isSP", isSP);
+    v.field("clicktime", clicktime);
+    v.ref("pausebutton", pausebutton);
+    v.ref("PlayingUI", PlayingUI);
+    v.ref("PauseUI", PauseUI);
+    v.ref("LoseUI", LoseUI);
+    v.ref("nomove", nomove);
+    v.ref("vienxanh", vienxanh);
+}
+
+void Touch::describeStatics(FieldVisitor& v) {
+    v.field("supportTime", supportTime);
+    v.field("supportTimeRp", supportTimeRp);
+    v.field("isPause", isPause);
+    v.field("autoplayEnabled", autoplayEnabled);
+}
