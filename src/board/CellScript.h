@@ -11,6 +11,8 @@ public:
     static inline BoardGrid<int> map;
     static inline BoardGrid<ObjRef> Cells;
     static inline bool movedone = true;
+    // The level file of the play in progress could not be read: no board, the play does not start.
+    static inline bool mapFailed = false;
 
     ObjRef CellTemplate;              // template with a sprite display and a Cell
     engine::Vec2 Size{7, 9};
@@ -20,6 +22,9 @@ public:
     void Update() override;
     // Reads "Maps/" + mapname. A broken file yields nullopt with `error` naming file, place and fault.
     static std::optional<BoardGrid<int>> mapReader(const std::string& mapname, std::string& error);
+    // Whether a cell code is level content: a hole (0 or less), a plain cell 1-9, a lock 14..94 or
+    // ice 15..95.
+    static bool validCode(int c);
     void GribCreate(const BoardGrid<int>& m);
     void GribMove();
 

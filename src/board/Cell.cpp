@@ -1,0 +1,86 @@
+#include "board/Cell.h"
+
+#include <cmath>
+
+#include "board/CellScript.h"
+#include "board/Jewel.h"
+#include "board/JewelSpawn.h"
+#include "board/Process.h"
+#include "engine/Api.h"
+#include "menus/Sound.h"
+#include "play/MapLoader.h"
+
+using namespace engine;
+
+void Cell::Start() {
+    GameObject* self = gameObject();
+    x = static_cast<int>(std::lround(self->localPosition.x));
+    y = static_cast<int>(std::lround(self->localPosition.y));
+
+    // A lock (units digit 4) or ice (units digit 5) sits over the cell as its first child.
+    if (Type < 11) return;
+    const int index = Type % 10 - 4;
+    if (index < 0 || index >= static_cast<int>(CellEffect.size()) || !CellEffect[index]) return;
+    GameObject* effect = Object::Instantiate(CellEffect[index].get(), self);
+    effect->localPosition = {0, 0, -1.2f};
+    if (index == 1) effect->localScale = {0.4f, 0.41f, 1};
+}
+
+void Cell::playAnimation() {
+    GameObject* self = gameObject();
+    // The selection marker sits on the cell as a child; a hit takes it away.
+    if (self->childCount() > 0) Object::Destroy(self->GetChild(0));
+    if (MapLoader::Mode != 1) return;
+
+    if (Type < 0) Type = 0;
+    if (Type > 0) {
+        const char* clip = Type == 3 ? "redtoblue" : Type == 2 ? "bluetogray" : Type == 1 ? "graytotranf" : nullptr;
+        if (clip)
+            if (auto* player = self->GetComponent<ClipPlayer>()) player->Play(clip);
+        --Type;
+        if (Type > 0) return;
+    }
+
+    if (isEmpty) return;
+    isEmpty = true;
+    --MapLoader::CellNotEmpty;
+    if (MapLoader::CellNotEmpty <= 0 && !MapLoader::Starwin) {
+        // The last cell: the star jewel comes after the next drop pass.
+        MapLoader::Starwin = true;
+        Process::showstar = true;
+    }
+}
+
+void Cell::RemoveCellEffect() {
+    if (Type <= 10) return;
+    const int old = Type;
+    const int t = Type / 10;
+    Type = t;
+
+    // The freed jewel may make a run now.
+    if (BoardGrid<int>::inside(x, y)) {
+        CellScript::map(x, y) = t;
+        if (GameObject* held = JewelSpawn::JewelList(x, y).get())
+            if (auto* jewel = held->GetComponent<Jewel>()) jewel->JewelProcessing();
+    }
+
+    GameObject* self = gameObject();
+    if (self->childCount() > 0) {
+        GameObject* effect = self->GetChild(0);
+        if (auto* anim = effect->GetComponent<Animator>()) anim->SetEnabled(true);
+        Object::Destroy(effect, 0.5f);
+    }
+
+    if (Sound* sound = Sound::get()) {
+        if (old % 10 == 4) sound->lockcash();
+        else sound->icecash();
+    }
+}
+
+void Cell::describe(FieldVisitor& v) {
+    v.field("Type", Type);
+    v.field("x", x);
+    v.field("y", y);
+    v.field("isEmpty", isEmpty);
+    v.refs("CellEffect", CellEffect);
+}
