@@ -5,7 +5,7 @@
 //   background            z 10
 //   board cells           z -0.2 under the board root, jewels z -1 under the jewel parent
 //   lock / ice            local z -1.2 under their cell
-//   top bar               y 3.6..5.0
+//   top bar               y 3.6..5.0, z -3 (in front of jewels falling in)
 //   banners, pop-ups      z -1.2 .. -5
 //   win / lose / pause    z -8
 #include <string>
@@ -274,7 +274,9 @@ void buildPlayScene(Engine& eng) {
     process->stareff = ObjRef(flyingStar);
 
     // The top bar: level, score and best score, and the time (or score) bar.
+    // It sits in front of the board, so jewels falling in from above pass behind it.
     auto* top = Object::Create("top");
+    top->localPosition = {0, 0, -3};
     auto* menu = top->AddComponent<Menu>();
     spriteObject(top, "bar", "top_bar", {0, 4.3f, 0});
     label(top, "levelCaption", "Level", {-2.35f, 4.78f, -0.1f}, 0.2f, kCaption);
@@ -302,6 +304,7 @@ void buildPlayScene(Engine& eng) {
 
     // The in-play interface: the pause button, top right, under the thumb.
     auto* playingUI = Object::Create("PlayingUI");
+    playingUI->localPosition = {0, 0, -3};
     auto* pause = button(playingUI, "pause", "pause_button", {2.45f, 3.88f, -0.3f}, {0.8f, 0.8f});
 
     // Win, lose and pause screens, hidden until a play ends or pauses.
