@@ -22,13 +22,23 @@ convert -size 16x16 pattern:checkerboard -fill '#8a90a8' -opaque white -fill '#6
 blocks=""
 for group in $(cut -d' ' -f5 "$work/jobs" | sort -u); do
     files=$(awk -v g="$group" '$5 == g { print $4 }' "$work/jobs")
+    # every sprite of a group sits centred in a cell of the group's largest size (and wide
+    # enough for its name), so the names stand right under their sprites
+    case $group in a) per=12 ;; b) per=10 ;; c) per=4 ;; *) per=6 ;; esac
     # shellcheck disable=SC2086
-    montage -font DejaVu-Sans -pointsize $((9 + 2 * density)) -label '%t' $files \
+    cw=$(identify -format '%w\n' $files | sort -n | tail -1)
+    # shellcheck disable=SC2086
+    ch=$(identify -format '%h\n' $files | sort -n | tail -1)
+    [ "$cw" -lt $((110 + 10 * density)) ] && cw=$((110 + 10 * density))
+    # shellcheck disable=SC2086
+    mogrify -background none -gravity center -extent "${cw}x${ch}" $files
+    # shellcheck disable=SC2086
+    montage -font DejaVu-Sans -pointsize $((10 + 2 * density)) -label '%t' $files \
         -texture "$work/checker.png" -background '#303650' -fill white \
-        -geometry +$((4 * density))+$((4 * density)) -tile 12x "$work/block_$group.png"
+        -geometry +$((4 * density))+$((4 * density)) -tile ${per}x "$work/block_$group.png"
     blocks="$blocks $work/block_$group.png"
 done
 # shellcheck disable=SC2086
-convert $blocks -background '#303650' -gravity West -append "$out"
+convert $blocks -background "#303650" -gravity West -append +repage -depth 8 "$out"
 if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp "$work"/png/*.png "$KEEP"/; fi
 echo "$out"

@@ -274,7 +274,7 @@ def tile(s, top, bottom, rim, op=0.9, rim_op=0.9, inset=3, radius=14):
     x = y = inset
     w = h = 100 - 2 * inset
     s.path(rrect(x, y, w, h, radius), fill=s.lin([(0, top), (1, bottom)], 0, 0, 40, 100), opacity=op,
-           stroke=rim, stroke_width=3, stroke_opacity=rim_op)
+           stroke=rim, stroke_width=3.5, stroke_opacity=rim_op)
     # bevel: light along the top and left edges, shade along the bottom and right
     s.path(f"M{f(x + 4)},{f(y + h - radius)} V{f(y + radius)} Q{f(x + 4)},{f(y + 4)} {f(x + radius)},{f(y + 4)} "
            f"H{f(x + w - radius)}", fill="none", stroke=WHITE, stroke_width=3, opacity=0.3,
@@ -284,10 +284,11 @@ def tile(s, top, bottom, rim, op=0.9, rim_op=0.9, inset=3, radius=14):
            stroke_width=3, opacity=0.25, stroke_linecap="round")
 
 
+# deep, quiet tiles so the bright jewels stand out on them; the rim carries the colour
 CELL_LOOKS = {
-    1: ("#b9c1d2", "#7d879c", "#e2e8f4"),   # grey: one hit left
-    2: ("#6aa6ff", "#2f62c8", "#b9d6ff"),   # blue
-    3: ("#ff7a84", "#c0303f", "#ffc0c4"),   # red
+    1: ("#767e96", "#4a5068", "#c8d0e4"),   # grey: one hit left
+    2: ("#3a64c0", "#1f3a86", "#8fbcff"),   # blue
+    3: ("#b8384a", "#74182c", "#ff9aa6"),   # red
 }
 
 
@@ -309,9 +310,9 @@ def make_cells():
         else:
             # four and more: deepening purple with one gold rim line per layer beyond three
             t = (layer - 4) / 5
-            top = mix("#c08cff", "#6a2bb0", t)
-            bottom = mix("#7a3fd0", "#2a0c5a", t)
-            tile(s, top, bottom, "#f0d8ff", op=0.94)
+            top = mix("#8a4ad0", "#4a1a8a", t)
+            bottom = mix("#4a1a90", "#1e0840", t)
+            tile(s, top, bottom, "#e0b8ff", op=0.94)
             for j in range(layer - 3):
                 ins = 8 + j * 4.2
                 s.path(rrect(ins, ins, 100 - 2 * ins, 100 - 2 * ins, max(4, 12 - j * 1.5)), fill="none",
@@ -389,15 +390,15 @@ def make_jewel_effects():
     # bomb marker: drawn at scale 2 and moved up-right by 0.13 steps, so the jewel's centre sits at
     # (35.6, 64.4) of this box; the bomb badge takes the jewel's upper right corner
     s = Svg(0.45 * 2 * STEP, 0.45 * 2 * STEP, 100, 100)
-    s.circle(71, 31, 27, fill=s.rad([(0, "#ffd060", 0.85), (0.55, "#ff8a1c", 0.45), (1, "#ff5a00", 0)]))
-    ball = circle_path(69, 33, 17)
+    s.circle(68, 34, 32, fill=s.rad([(0, "#ffd060", 0.9), (0.55, "#ff8a1c", 0.5), (1, "#ff5a00", 0)]))
+    ball = circle_path(66, 36, 20)
     drop_shadow(s, ball, 2, 3, 0.35)
-    s.path("M78,24 L85,17", stroke=INK, stroke_width=10, stroke_linecap="round")
-    s.path("M78,24 L85,17", stroke="#8a93b0", stroke_width=5.5, stroke_linecap="round")
+    s.path("M78,24 L85,17", stroke=INK, stroke_width=11, stroke_linecap="round")
+    s.path("M78,24 L85,17", stroke="#8a93b0", stroke_width=6, stroke_linecap="round")
     s.path(ball, fill=s.rad([(0, "#8a86b8"), (0.45, "#3a3468"), (1, "#15102c")], 34, 28, 80),
            stroke="#0d0a1c", stroke_width=4)
-    s.path(ball, fill="none", stroke=WHITE, stroke_width=2, opacity=0.35, transform=about(69, 33, 0.8))
-    gloss(s, 63, 26, 6, 3.5, op=0.7)
+    s.path(ball, fill="none", stroke=WHITE, stroke_width=2, opacity=0.35, transform=about(66, 36, 0.8))
+    gloss(s, 59, 28, 7, 4, op=0.7)
     s.path("M85,17 Q88,9 94,8", fill="none", stroke="#5a3a10", stroke_width=4.5, stroke_linecap="round")
     s.path("M85,17 Q88,9 94,8", fill="none", stroke="#d9a860", stroke_width=2.6, stroke_linecap="round")
     s.path(star_path(93, 8, 9, 0.42, 6, 0.8), fill="#ff7a10")
@@ -630,34 +631,37 @@ def make_stars_and_sign():
         sparkle(s, x, y, r)
     put("star_flying", s, (0.6, 0.6))
 
-    # the "no more moves" sign: a plate for one line of text, a medallion above it with two swap
-    # arrows under a red no-entry ring
+    # the "no more moves" sign: a light plate whose middle band (0.05 units below the sign's
+    # centre, one line of dark text) is kept clear; a medallion above it shows two swap arrows
+    # under a red no-entry ring
     s = world(4.5, 1.6)
-    plate = rrect(6, 40, 346, 82, 26)
+    plate = rrect(6, 36, 346, 80, 26)
     s.path(plate, fill=SHADOW, opacity=0.35, transform="translate(3,5)")
-    s.path(plate, fill=s.lin([(0, VIOLET[0]), (0.35, VIOLET[1]), (1, VIOLET[2])]), stroke=INK, stroke_width=4)
-    s.path(rrect(16, 47, 326, 20, 10), fill=WHITE, opacity=0.22)
-    s.path(rrect(10, 44, 338, 74, 22), fill="none", stroke=WHITE, stroke_width=2, opacity=0.35)
-    cx, cy, r = 180, 40, 36
+    s.path(plate, fill=s.lin([(0, VIOLET[1]), (1, VIOLET[2])]), stroke=INK, stroke_width=4)
+    s.path(rrect(13, 43, 332, 66, 20), fill=s.lin([(0, "#fffdf6"), (1, "#ece2ff")]), stroke=WHITE,
+           stroke_width=2, stroke_opacity=0.8)
+    for x in (26, 332):
+        s.circle(x, 76, 5, fill=GOLD[1], stroke=INK, stroke_width=2)
+    cx, cy, r = 180, 26, 24
     s.circle(cx + 2, cy + 4, r, fill=SHADOW, opacity=0.35)
     s.circle(cx, cy, r, fill=s.rad([(0, WHITE), (0.7, CREAM), (1, "#e6dcc8")], 36, 30, 80), stroke=INK,
-             stroke_width=4)
+             stroke_width=3.5)
     # two curved arrows swapping places
     for sign, col in ((1, BLUE), (-1, ORANGE)):
-        pts = arc_points(cx, cy, 19, 200 if sign > 0 else 20, 320 if sign > 0 else 140, 12)
+        pts = arc_points(cx, cy, 12.5, 200 if sign > 0 else 20, 320 if sign > 0 else 140, 12)
         d = polyline(pts)
         ex, ey = pts[-1]
         ang = math.radians(320 + 90 if sign > 0 else 140 + 90)
         hx, hy = math.cos(ang), math.sin(ang)
         px_, py_ = -hy, hx
-        head = poly([(ex + hx * 8, ey + hy * 8), (ex + px_ * 7, ey + py_ * 7), (ex - px_ * 7, ey - py_ * 7)])
-        s.path(d, fill="none", stroke=INK, stroke_width=9, stroke_linecap="round")
-        s.path(head, fill=INK, stroke=INK, stroke_width=4, stroke_linejoin="round")
-        s.path(d, fill="none", stroke=col[1], stroke_width=5, stroke_linecap="round")
+        head = poly([(ex + hx * 6, ey + hy * 6), (ex + px_ * 5.5, ey + py_ * 5.5), (ex - px_ * 5.5, ey - py_ * 5.5)])
+        s.path(d, fill="none", stroke=INK, stroke_width=7, stroke_linecap="round")
+        s.path(head, fill=INK, stroke=INK, stroke_width=3, stroke_linejoin="round")
+        s.path(d, fill="none", stroke=col[1], stroke_width=3.6, stroke_linecap="round")
         s.path(head, fill=col[1])
-    s.circle(cx, cy, 28, fill="none", stroke="#e03040", stroke_width=6)
-    s.path(f"M{cx - 20},{cy + 20} L{cx + 20},{cy - 20}", stroke="#e03040", stroke_width=6, stroke_linecap="round")
-    gloss(s, cx - 14, cy - 19, 11, 5, op=0.6)
+    s.circle(cx, cy, 18.5, fill="none", stroke="#e03040", stroke_width=4.5)
+    s.path(f"M{cx - 13},{cy + 13} L{cx + 13},{cy - 13}", stroke="#e03040", stroke_width=4.5, stroke_linecap="round")
+    gloss(s, cx - 9, cy - 12, 8, 3.5, op=0.6)
     put("nomove_sign", s, (4.5, 1.6))
 
 
@@ -707,9 +711,9 @@ def make_digits():
                stroke_width=2.5, stroke_linejoin="round")
     band = rrect(34, 8, 188, 54, 10)
     s.path(band, fill=SHADOW, opacity=0.3, transform="translate(3,5)")
-    s.path(band, fill=s.lin([(0, VIOLET[0]), (0.4, VIOLET[1]), (1, VIOLET[2])]), stroke=INK, stroke_width=3.5)
-    s.path(rrect(40, 13, 176, 6, 3), fill=WHITE, opacity=0.35)
-    s.path("M42,55 H214", stroke=GOLD[1], stroke_width=2.4, opacity=0.9, stroke_dasharray="6 5")
+    s.path(band, fill=s.lin([(0, "#fff9e0"), (0.55, GOLD[0]), (1, GOLD[1])]), stroke=INK, stroke_width=3.5)
+    s.path(rrect(40, 13, 176, 6, 3), fill=WHITE, opacity=0.6)
+    s.path("M42,55 H214", stroke=GOLD[2], stroke_width=2.4, opacity=0.9, stroke_dasharray="6 5")
     sparkle(s, 44, 14, 8)
     put("level_banner", s, (3.2, 1.0))
 
@@ -997,11 +1001,9 @@ def make_play_ui():
     s = world(6, 1.4)
     s.path(rrect(-30, -40, 540, 148, 30), fill=SHADOW, opacity=0.3, transform="translate(0,5)")
     s.path(rrect(-30, -40, 540, 148, 30), fill=s.lin([(0, "#5a4fa8"), (0.6, "#3a3080"), (1, "#2b2360")]))
-    s.path("M0,102 H480", stroke=GOLD[1], stroke_width=3.5)
-    s.path("M0,106 H480", stroke=INK, stroke_width=2.5)
+    s.path("M0,107 H480", stroke=GOLD[1], stroke_width=3.5)
+    s.path("M0,110.5 H480", stroke=INK, stroke_width=2.5)
     s.path("M0,6 H480", stroke=WHITE, stroke_width=2, opacity=0.2)
-    for x in (12, 468):
-        s.circle(x, 98, 5, fill=GOLD[1], stroke=INK, stroke_width=2)
     put("top_bar", s, (6, 1.4))
 
     s = world(1.7, 0.5)
@@ -1035,19 +1037,21 @@ def make_play_ui():
 
 
 def panel(s, w, h, head):
-    """The big card of the end, pause and catalogue screens, with a coloured header band for
-    the title label. Its header is centred 36 px (0.45 units) below the card's top edge."""
+    """The big card of the end, pause and catalogue screens. Its pastel header band, for a dark
+    title label, is centred 56 px (0.7 units) below the top edge of the sprite."""
     light, base, dark = head
     body = rrect(6, 20, w - 14, h - 28, 36)
     s.path(body, fill=SHADOW, opacity=0.35, transform="translate(4,7)")
     s.path(body, fill=s.lin([(0, "#fffaf0"), (0.6, "#f4ecff"), (1, "#e4d8fa")]), stroke=INK, stroke_width=5)
     s.path(rrect(15, 29, w - 32, h - 46, 28), fill="none", stroke=WHITE, stroke_width=3, opacity=0.9)
-    hb = rrect(30, 8, w - 62, 60, 22)
-    s.path(hb, fill=SHADOW, opacity=0.3, transform="translate(3,5)")
-    s.path(hb, fill=s.lin([(0, light), (0.45, base), (1, dark)]), stroke=INK, stroke_width=4)
-    s.path(rrect(46, 14, w - 94, 12, 6), fill=WHITE, opacity=0.35)
-    for x in (48, w - 56):
-        s.circle(x, 38, 6, fill=GOLD[1], stroke=INK, stroke_width=2.5)
+    hb = rrect(24, 26, w - 50, 60, 24)
+    s.path(hb, fill=SHADOW, opacity=0.25, transform="translate(3,5)")
+    s.path(hb, fill=s.lin([(0, lighten(light, 0.55)), (0.6, lighten(light, 0.2)), (1, lighten(base, 0.25))]),
+           stroke=INK, stroke_width=4)
+    s.path(rrect(40, 32, w - 82, 10, 5), fill=WHITE, opacity=0.6)
+    s.path(f"M44,78 H{w - 46}", stroke=dark, stroke_width=2.4, opacity=0.5, stroke_dasharray="7 6")
+    for x in (42, w - 44):
+        s.circle(x, 56, 6, fill=base, stroke=INK, stroke_width=2.5)
 
 
 def make_panels():
@@ -1059,9 +1063,14 @@ def make_panels():
         pts = [(200, 170), (200 + 150 * math.cos(a - 0.1), 170 + 150 * math.sin(a - 0.1)),
                (200 + 150 * math.cos(a + 0.1), 170 + 150 * math.sin(a + 0.1))]
         s.path(poly(pts), fill="#ffd24a", opacity=0.12)
+    # confetti, kept to the sides and the band of the stars so it never sits under a label
     rnd = __import__("random").Random(31)
-    for i in range(22):
-        x, y = rnd.uniform(40, 360), rnd.uniform(90, 440)
+    for i in range(24):
+        if i < 8:
+            x, y = rnd.uniform(40, 360), rnd.uniform(96, 118)
+        else:
+            x = rnd.choice((rnd.uniform(30, 62), rnd.uniform(338, 368)))
+            y = rnd.uniform(100, 440)
         col = JEWELS[i % 7][1]
         ang = rnd.uniform(0, 180)
         s.rect(x, y, 9, 5, 1.5, fill=col, opacity=0.5, transform=f"rotate({f(ang)} {f(x)} {f(y)})")
