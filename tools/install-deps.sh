@@ -11,7 +11,7 @@ packages=(
 )
 # Tools that regenerate the art and sounds, and drive a window in tests: only with --tools.
 if [[ "${1:-}" == "--tools" ]]; then
-  packages+=(sox libsox-fmt-base imagemagick xvfb xdotool librsvg2-bin)
+  packages+=(sox libsox-fmt-base python3 imagemagick xvfb xdotool)
 fi
 
 missing=()
