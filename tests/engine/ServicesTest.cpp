@@ -15,6 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+EngineConfig config(const std::string& dir, std::uint32_t seed) {
+    EngineConfig c;
+    c.resourcesDir = dir;
+    c.seed = seed;
+    return c;
+}
+
 GameObject* box(Engine& e, const char* name, Vec3 pos, Vec2 size = {1, 1}) {
     auto* o = e.createObject(name);
     o->localPosition = pos;
@@ -96,7 +103,7 @@ TEST(InputScriptTest, PressAndReleaseInOneFrameAreBothReportedAndCellsResolve) {
 }
 
 TEST(RandomTest, UniformInHalfOpenRangeAndReproducibleFromTheSeed) {
-    Engine a(EngineConfig{"Resources", 42}), b(EngineConfig{"Resources", 42});
+    Engine a(config("Resources", 42)), b(config("Resources", 42));
     std::vector<int> counts(7);
     for (int i = 0; i < 7000; ++i) {
         int v = a.randomRange(0, 7);
@@ -126,7 +133,7 @@ TEST(ResourcesTest, TextByPathInsideTheResourcesOnly) {
     auto dir = fs::temp_directory_path() / "lodestar-res-test";
     fs::create_directories(dir / "Maps");
     std::ofstream(dir / "Maps" / "101") << "1\t2";
-    Engine eng(EngineConfig{dir.string(), 1});
+    Engine eng(config(dir.string(), 1));
     EXPECT_EQ(Resources::LoadText("Maps/101").value_or(""), "1\t2");
     EXPECT_FALSE(Resources::LoadText("Maps/nothing"));
     EXPECT_FALSE(Resources::LoadText("../etc/passwd"));
@@ -190,7 +197,7 @@ TEST(AnimationTest, ControllerStatesPlayClipsInGameTimeAndSpriteKeysSwitchTheSpr
     })");
     res.write("Sprites/manifest.json", R"({"sprites": {"cell_3": {"file": "c.svg", "size": [1, 1]},
                                                         "cell_2": {"file": "c.svg", "size": [1, 1]}}})");
-    Engine eng(EngineConfig{res.dir.string(), 1});
+    Engine eng(config(res.dir.string(), 1));
     EXPECT_TRUE(eng.animations().load(res.dir.string()).empty());
     EXPECT_TRUE(eng.sprites().load(res.dir.string()).empty());
 
@@ -217,7 +224,7 @@ TEST(AnimationTest, ControllerStatesPlayClipsInGameTimeAndSpriteKeysSwitchTheSpr
 TEST(AnimationTest, BrokenDataIsReportedWithTheFile) {
     TempResources res;
     res.write("Animations/animations.json", R"({"clips": {}, "controllers": {"x": {"states": {"1": "missing"}}}})");
-    Engine eng(EngineConfig{res.dir.string(), 1});
+    Engine eng(config(res.dir.string(), 1));
     auto errors = eng.animations().load(res.dir.string());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("animations.json"), std::string::npos);
@@ -227,7 +234,7 @@ TEST(AnimationTest, BrokenDataIsReportedWithTheFile) {
 TEST(DrawOrderTest, LowerZIsNearerAndDrawnLaterTiesKeepSceneOrder) {
     TempResources res;
     res.write("Sprites/manifest.json", R"({"sprites": {"s": {"file": "s.svg", "size": [1, 1]}}})");
-    Engine eng(EngineConfig{res.dir.string(), 1});
+    Engine eng(config(res.dir.string(), 1));
     eng.sprites().load(res.dir.string());
     auto add = [&](const char* n, float z) {
         auto* o = eng.createObject(n);
