@@ -84,12 +84,18 @@ std::string configure(engine::Engine& engine, const LaunchOptions& options, std:
         if (!JewelSpawn::startBoard) return "";
     }
 
-    const bool directPlay = !options.map.empty() || options.classic || (options.levelGiven && options.scene.empty());
+    // Straight into a play: a level file, classic mode, or the play scene with nothing chosen yet
+    // (then classic mode, which needs no level record).
+    const bool playSceneFirst = options.scene == "PlayScene" ||
+                                (options.scene.empty() && !engine.hasScene("Loading") && !engine.hasScene("HomeScene"));
+    const bool directPlay = !options.map.empty() || options.classic || (options.levelGiven && options.scene.empty()) ||
+                            (playSceneFirst && !MapLoader::MapPlayer.Name);
     if (directPlay) {
         Player record;
         record.Level = options.level;
         record.UnLocked = true;
-        if (options.classic) {
+        const bool classic = options.classic || (options.map.empty() && !options.levelGiven);
+        if (classic) {
             record.Name = "classic";
             record.HightScore = 0;
             try {
