@@ -286,9 +286,9 @@ def tile(s, top, bottom, rim, op=0.9, rim_op=0.9, inset=3, radius=14):
 
 # deep, quiet tiles so the bright jewels stand out on them; the rim carries the colour
 CELL_LOOKS = {
-    1: ("#767e96", "#4a5068", "#c8d0e4"),   # grey: one hit left
-    2: ("#3a64c0", "#1f3a86", "#8fbcff"),   # blue
-    3: ("#b8384a", "#74182c", "#ff9aa6"),   # red
+    1: ("#8e97ae", "#5e667e", "#dde3f0"),   # grey: one hit left (the lightest)
+    2: ("#4a78d8", "#2646a0", "#a8c8ff"),   # blue
+    3: ("#a02c40", "#58101f", "#ff8a9a"),   # red (the darkest)
 }
 
 
@@ -354,15 +354,15 @@ def make_lock_ice_select():
     block = rrect(3, 3, 94, 94, 12)
     s.path(block, fill=s.lin([(0, "#f4fdff", 0.62), (0.5, "#bfeaff", 0.38), (1, "#8fd0f0", 0.55)], 0, 0, 100, 100),
            stroke="#e8fbff", stroke_width=3.5)
-    s.path(block, fill="none", stroke="#5aa6d0", stroke_width=2, opacity=0.7, transform=about(50, 50, 0.9))
+    s.path(block, fill="none", stroke="#5aa6d0", stroke_width=2.6, opacity=0.7, transform=about(50, 50, 0.9))
     # glints from the light
     s.path("M14,38 L38,14 L48,14 L14,48 Z", fill=WHITE, opacity=0.55)
     s.path("M14,58 L58,14 L63,14 L14,63 Z", fill=WHITE, opacity=0.35)
     # cracks
-    s.path("M70,96 L63,78 L72,68 L66,56", fill="none", stroke=WHITE, stroke_width=2.4, opacity=0.8,
+    s.path("M70,96 L63,78 L72,68 L66,56", fill="none", stroke=WHITE, stroke_width=2.6, opacity=0.8,
            stroke_linejoin="round")
-    s.path("M63,78 L52,82", fill="none", stroke=WHITE, stroke_width=2.2, opacity=0.7)
-    s.path("M96,30 L84,36 L86,46", fill="none", stroke=WHITE, stroke_width=2.2, opacity=0.75)
+    s.path("M63,78 L52,82", fill="none", stroke=WHITE, stroke_width=2.6, opacity=0.7)
+    s.path("M96,30 L84,36 L86,46", fill="none", stroke=WHITE, stroke_width=2.6, opacity=0.75)
     # frost in the corners
     for (x, y, r) in ((10, 90, 9), (90, 90, 7), (90, 10, 6), (10, 10, 5)):
         s.circle(x, y, r, fill=WHITE, opacity=0.45)
@@ -397,7 +397,7 @@ def make_jewel_effects():
     s.path("M78,24 L85,17", stroke="#8a93b0", stroke_width=6, stroke_linecap="round")
     s.path(ball, fill=s.rad([(0, "#8a86b8"), (0.45, "#3a3468"), (1, "#15102c")], 34, 28, 80),
            stroke="#0d0a1c", stroke_width=4)
-    s.path(ball, fill="none", stroke=WHITE, stroke_width=2, opacity=0.35, transform=about(66, 36, 0.8))
+    s.path(ball, fill="none", stroke=WHITE, stroke_width=3.4, opacity=0.35, transform=about(66, 36, 0.8))
     gloss(s, 59, 28, 7, 4, op=0.7)
     s.path("M85,17 Q88,9 94,8", fill="none", stroke="#5a3a10", stroke_width=4.5, stroke_linecap="round")
     s.path("M85,17 Q88,9 94,8", fill="none", stroke="#d9a860", stroke_width=2.6, stroke_linecap="round")
@@ -421,7 +421,7 @@ def make_jewel_effects():
         r = 6.2 if i < 7 else 4.8
         ang = rnd.uniform(0, 180)
         d = rounded([(x - r, y), (x, y - r * 0.75), (x + r, y), (x, y + r * 0.75)], 1.2)
-        s.path(d, fill=s.lin([(0, light), (1, base)]), stroke=darken(dark, 0.2), stroke_width=1.8,
+        s.path(d, fill=s.lin([(0, light), (1, base)]), stroke=darken(dark, 0.2), stroke_width=2.6,
                transform=f"rotate({f(ang)} {f(x)} {f(y)})")
     sparkle(s, 50, 50, 10, op=0.9)
     gloss(s, 34, 27, 15, 7.5, op=0.55)
@@ -437,7 +437,7 @@ def make_jewel_effects():
     drop_shadow(s, face, 2, 3, 0.35)
     s.path(face, fill=s.rad([(0, WHITE), (0.7, "#eef4ff"), (1, "#c7d6f2")], 36, 30, 80), stroke="#2f62c8",
            stroke_width=5)
-    s.path(face, fill="none", stroke=INK, stroke_width=2.2, transform=about(cx, cy, 1.13))
+    s.path(face, fill="none", stroke=INK, stroke_width=2.8, transform=about(cx, cy, 1.13))
     for a in range(0, 360, 90):
         x0, y0 = cx + (r - 7) * math.cos(math.radians(a)), cy + (r - 7) * math.sin(math.radians(a))
         x1, y1 = cx + (r - 3.5) * math.cos(math.radians(a)), cy + (r - 3.5) * math.sin(math.radians(a))
@@ -455,9 +455,9 @@ def make_jewel_effects():
             (53, 62), (55, 55), (21, 58), (21, 67)]
     d = rounded(bolt, 1.5)
     s.path(d, fill="none", stroke=INK, stroke_width=7, stroke_linejoin="round")
-    s.path(d, fill=s.lin([(0, WHITE), (0.5, "#d8f8ff"), (1, "#5cc8ff")]), stroke="#1f8ad8", stroke_width=2.4,
+    s.path(d, fill=s.lin([(0, WHITE), (0.5, "#d8f8ff"), (1, "#5cc8ff")]), stroke="#1f8ad8", stroke_width=2.8,
            stroke_linejoin="round")
-    s.path("M22,46 L46,42 L44,48 L70,46", fill="none", stroke=WHITE, stroke_width=2.4, opacity=0.9,
+    s.path("M22,46 L46,42 L44,48 L70,46", fill="none", stroke=WHITE, stroke_width=2.8, opacity=0.9,
            stroke_linecap="round", stroke_linejoin="round")
     put("lightning_marker", s, (0.9, 0.9))
 
@@ -501,7 +501,7 @@ def bolt_strokes(s, pts, w, forks=()):
     s.path(d, fill="none", stroke="#3aa0ff", stroke_width=w * 1.7, opacity=0.8, stroke_linejoin="round",
            stroke_linecap="round")
     s.path(d, fill="none", stroke="#bff0ff", stroke_width=w, stroke_linejoin="round", stroke_linecap="round")
-    s.path(polyline(pts), fill="none", stroke=WHITE, stroke_width=w * 0.45, stroke_linejoin="round",
+    s.path(polyline(pts), fill="none", stroke=WHITE, stroke_width=max(1.6, w * 0.45), stroke_linejoin="round",
            stroke_linecap="round")
 
 
@@ -588,6 +588,7 @@ def make_score_pops():
         t = k / 12
         size = 0.45 + 0.3 * t
         s = Svg(size * PX, size * PX, 100, 100)
+        thin = 1.6 / (size * PX / 100)   # drawing units of a 1.6 px line
         col = SCORE_COLOURS[k]
         deep = darken(col, 0.4)
         n = 5 + k // 2
@@ -601,13 +602,13 @@ def make_score_pops():
                        (50 + ln * math.cos(a + w), 50 + ln * math.sin(a + w))]
                 s.path(poly(pts), fill=lighten(col, 0.55), opacity=0.45 + 0.35 * t)
         if k >= 6:
-            s.circle(50, 50, 45, fill="none", stroke=lighten(col, 0.5), stroke_width=3.5, opacity=0.8,
+            s.circle(50, 50, 45, fill="none", stroke=lighten(col, 0.5), stroke_width=max(3.5, thin), opacity=0.8,
                      stroke_dasharray=f"{f(6 + k)} {f(8)}")
         r_out = 33 + 11 * t
         burst(s, 50, 50, n, r_out, r_out * 0.52, s.rad([(0, WHITE), (0.4, lighten(col, 0.35)), (1, col)], 40, 36, 70),
-              stroke=deep, stroke_width=3.2, stroke_linejoin="round")
+              stroke=deep, stroke_width=max(3.2, thin * 1.3), stroke_linejoin="round")
         s.circle(50, 50, 13 + 7 * t, fill=s.rad([(0, WHITE), (0.6, lighten(col, 0.7)), (1, lighten(col, 0.2))],
-                                                 40, 36, 70), stroke=deep, stroke_width=2.4, stroke_opacity=0.6)
+                                                 40, 36, 70), stroke=deep, stroke_width=max(2.4, thin), stroke_opacity=0.6)
         gloss(s, 45, 44, 6 + 2 * t, 3, op=0.8)
         if k >= 9:
             m = k - 5
@@ -618,7 +619,7 @@ def make_score_pops():
             for j in range(7):
                 a = math.radians(-90 + 360 * j / 7 + 25)
                 s.circle(50 + 26 * math.cos(a), 50 + 26 * math.sin(a), 4.2, fill=JEWELS[j][1], stroke=WHITE,
-                         stroke_width=1.8)
+                         stroke_width=max(1.8, thin))
         put(f"score_{k}", s, (size, size))
 
 
@@ -891,9 +892,9 @@ def make_worlds():
     for i, (col, accent) in enumerate(looks):
         s = world(4.0, 1.0)
         ribbon(s, 320, 80, col)
-        for x in (66, 254):
-            s.circle(x, 35, 6.5, fill=accent, stroke=INK, stroke_width=2.5)
-            s.circle(x - 2, 33, 2, fill=WHITE, opacity=0.8)
+        for x in (24, 296):   # studs on the tails, clear of the name on the band
+            s.circle(x, 57, 5.5, fill=accent, stroke=INK, stroke_width=2.5)
+            s.circle(x - 1.5, 55.5, 1.8, fill=WHITE, opacity=0.8)
         put(f"world_title_{i + 1}", s, (4.0, 1.0))
 
     s = world(0.35, 0.35)
@@ -1356,6 +1357,30 @@ def make_logo_splash_icon():
     put("app_icon", s, (1, 1))
 
 
+def thin_strokes():
+    """Strokes narrower than 1.5 px at 1x (they would vanish on the reference screen)."""
+    import re
+    found = []
+    for name in sorted(SPRITES):
+        with open(os.path.join(OUT, f"{name}.svg")) as fh:
+            text = fh.read()
+        w = float(re.search(r'width="([\d.]+)"', text).group(1))
+        h = float(re.search(r'height="([\d.]+)"', text).group(1))
+        vb = [float(v) for v in re.search(r'viewBox="([^"]+)"', text).group(1).split()]
+        k = min(w / vb[2], h / vb[3])
+        for el in re.findall(r"<(?:path|circle|rect|ellipse)[^>]*>", text):
+            sw = re.search(r'stroke-width="([\d.]+)"', el)
+            if not sw:
+                continue
+            for m in re.finditer(r"scale\(([\d.]+)\)", el):
+                k_el = float(m.group(1))
+                k *= k_el
+            if float(sw.group(1)) * k < 1.5 - 1e-6:
+                found.append(f"{name}: {float(sw.group(1)) * k:.2f} px")
+            k = min(w / vb[2], h / vb[3])
+    return found
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for fn in sorted(os.listdir(OUT)):
@@ -1379,6 +1404,8 @@ def main():
         json.dump({"sprites": SPRITES}, fh, indent=1, sort_keys=True)
         fh.write("\n")
     print(f"{len(SPRITES)} sprites written to {OUT}")
+    for warning in thin_strokes():
+        print("thin stroke:", warning)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Composes a still of the play screen from the sprites, laid out like the play scene (board,
-cells of every kind, jewels with their effects, top bar with its labels, time bar, pause
-button), to judge the art together as a player sees it. Not the game: a picture for artists.
+"""Composes stills of the game's screens from the sprites, to judge the art together as a
+player sees it. Not the game: a picture for artists. The play screen follows the play scene's
+layout (board, cells of every kind, jewels with their effects, top bar, time bar, pause
+button); the menus are laid out the way a phone player expects them.
 
-    python3 tools/art/play_mockup.py [density] [out.png] [world 1|2|3] [overlay: none|win|lose|pause|nomove]
+    python3 tools/art/mockup.py [density] [out.png] [scene] [option]
+      scene play  (option: world 1|2|3 then ,none|win|lose|pause|nomove|banner|classic, e.g. "2,win")
+      scene home | worlds (option: world 1|2|3) | levels
 """
 import os
 import random
@@ -26,23 +29,13 @@ def cell_world(x, y):
     return BOARD[0] + STEP * (REST_X + x), BOARD[1] + STEP * y
 
 
-def main():
-    d = float(sys.argv[1]) if len(sys.argv) > 1 else 1.0
-    out = sys.argv[2] if len(sys.argv) > 2 else "play-mockup.png"
-    bg = sys.argv[3] if len(sys.argv) > 3 else "1"
-    overlay = sys.argv[4] if len(sys.argv) > 4 else "none"
-    ppu = 80 * d
-    W, H = round(6 * ppu), round(10 * ppu)
-    work = tempfile.mkdtemp()
-    tool = os.path.join(work, "svgrender")
-    subprocess.run(["cc", "-O2", "-o", tool, os.path.join(HERE, "svgrender.c"), "-lSDL2", "-lSDL2_image"], check=True)
+DARK = "#292e57"
 
-    items = []   # (sprite, world x, world y, world w, world h, rotation, alpha), back to front
-    texts = []   # (text, world x, world y, size, colour)
 
-    def put(sprite, x, y, w, h, rot=0.0, alpha=1.0):
-        items.append((sprite, x, y, w, h, rot, alpha))
-
+def play(put, texts, option):
+    bg, _, overlay = option.partition(",")
+    bg = bg or "1"
+    overlay = overlay or "none"
     put(f"bg_{bg}", 0, 0, 6, 10)
     rnd = random.Random(5)
     layers = {}
@@ -55,6 +48,8 @@ def main():
                               "cell_layer_2" if r < 0.72 else "cell_layer_3" if r < 0.9 else
                               f"cell_layer_{rnd.randint(4, 9)}")
     layers[(0, 0)] = "cell_classic"
+    if overlay == "classic":   # classic mode: every position has a plain cell
+        layers = {(x, y): "cell_classic" for x in range(7) for y in range(9)}
     for (x, y), sprite in layers.items():
         cx, cy = cell_world(x, y)
         put(sprite, cx, cy, STEP, STEP)
@@ -99,7 +94,7 @@ def main():
     put("time_bar_fill", -1.86 + 2.82 * full / 2, 3.88, 2.82 * full, 0.18)
     put("pause_button", 2.45, 3.88, 0.56, 0.56)
 
-    dark = "#292e57"
+    dark = DARK
     if overlay in ("win", "lose", "pause"):
         put("fade", 0, 0, 6.2, 10.2, alpha=0.55)
         panel = {"win": "panel_win", "lose": "panel_lose", "pause": "panel_pause"}[overlay]
@@ -130,6 +125,68 @@ def main():
         texts.append(("Level", 0, 0.77, 0.55, dark))
         put("digit_2", -0.27, -0.35, 0.5, 0.7)
         put("digit_7", 0.27, -0.35, 0.5, 0.7)
+
+
+
+def home(put, texts, option):
+    put("bg_3", 0, 0, 6, 10)
+    put("logo", 0, 2.9, 5, 2)
+    texts.append(("Lodestar", 0, 2.35, 0.62, "#ffffff"))
+    for name, y, word in (("btn_arcade", 0.3, "Arcade"), ("btn_classic_held", -1.0, "Classic")):
+        put(name, 0, y, 3.4, 1.0)
+        texts.append((word, 0, y + (0.0 if name.endswith("held") else 0.05), 0.42, "#ffffff"))
+    for i, name in enumerate(("btn_music_on", "btn_sound_off", "btn_more", "btn_rate")):
+        put(name, -1.65 + 1.1 * i, -3.3, 0.9, 0.9)
+    put("slide_bar", 0, -4.45, 6.0, 1.0)
+    put("slide_panel", 2.3, -4.45, 1.2, 1.2)
+
+
+def worlds(put, texts, option):
+    k = option or "1"
+    put(f"bg_{k}", 0, 0, 6, 10)
+    put("btn_back", -2.4, 4.35, 0.9, 0.9)
+    put(f"world_title_{k}", 0, 3.1, 4, 1)
+    texts.append((["Dawn Meadow", "Deep Sea", "Night Sky"][int(k) - 1], 0, 3.15, 0.36, "#ffffff"))
+    put(f"world_{k}", 0, 0.4, 3.6, 3.6)
+    if k != "1":
+        put("world_lock", 0, 0.4, 1.2, 1.2)
+    texts.append(("42 / 99", 0, -1.8, 0.36, "#ffffff"))
+    for i in range(3):
+        put("page_dot_current" if str(i + 1) == k else "page_dot_other", -0.5 + 0.5 * i, -2.6, 0.35, 0.35)
+
+
+def levels(put, texts, option):
+    put("bg_1", 0, 0, 6, 10)
+    put("btn_back", -2.4, 4.35, 0.9, 0.9)
+    for i in range(20):
+        x, y = -2.0 + (i % 5) * 1.0, 2.7 - (i // 5) * 1.45
+        locked = i >= 13
+        put("level_button_locked" if locked else "level_button", x, y, 1, 1)
+        if not locked:
+            texts.append((str(i + 1), x, y + 0.08, 0.42, "#ffffff"))
+            put(f"stars_{[3, 2, 3, 1, 0][i % 5] if i < 12 else 0}", x, y - 0.5, 0.9, 0.3)
+    for i in range(5):
+        put("page_dot_current" if i == 0 else "page_dot_other", -1.0 + 0.5 * i, -3.6, 0.35, 0.35)
+
+
+def main():
+    d = float(sys.argv[1]) if len(sys.argv) > 1 else 1.0
+    out = sys.argv[2] if len(sys.argv) > 2 else "mockup.png"
+    scene = sys.argv[3] if len(sys.argv) > 3 else "play"
+    option = sys.argv[4] if len(sys.argv) > 4 else ""
+    ppu = 80 * d
+    W, H = round(6 * ppu), round(10 * ppu)
+    work = tempfile.mkdtemp()
+    tool = os.path.join(work, "svgrender")
+    subprocess.run(["cc", "-O2", "-o", tool, os.path.join(HERE, "svgrender.c"), "-lSDL2", "-lSDL2_image"], check=True)
+
+    items = []   # (sprite, world x, world y, world w, world h, rotation, alpha), back to front
+    texts = []   # (text, world x, world y, size, colour)
+
+    def put(sprite, x, y, w, h, rot=0.0, alpha=1.0):
+        items.append((sprite, x, y, w, h, rot, alpha))
+
+    {"play": play, "home": home, "worlds": worlds, "levels": levels}[scene](put, texts, option)
 
     # rasterise each sprite once per drawn size, then composite back to front
     jobs, done = [], {}
