@@ -17,8 +17,8 @@ struct Letterbox {
         if (outputWidth <= 0 || outputHeight <= 0 || referenceWidth <= 0 || referenceHeight <= 0) return b;
         b.scale = std::min(static_cast<float>(outputWidth) / static_cast<float>(referenceWidth),
                            static_cast<float>(outputHeight) / static_cast<float>(referenceHeight));
-        b.width = std::min(outputWidth, static_cast<int>(std::lround(referenceWidth * b.scale)));
-        b.height = std::min(outputHeight, static_cast<int>(std::lround(referenceHeight * b.scale)));
+        b.width = std::min(outputWidth, static_cast<int>(std::lround(static_cast<float>(referenceWidth) * b.scale)));
+        b.height = std::min(outputHeight, static_cast<int>(std::lround(static_cast<float>(referenceHeight) * b.scale)));
         b.offsetX = (outputWidth - b.width) / 2;
         b.offsetY = (outputHeight - b.height) / 2;
         return b;
@@ -34,23 +34,21 @@ struct Letterbox {
 
 // Raster sizes for vector art and text. Drawing sizes are rounded up to a small set of steps so an
 // object that grows or shrinks over a few frames reuses a handful of rasters instead of making one
-// per frame. The steps are fine for small sizes (where a pixel shows) and about 6 % apart above.
+// per frame: multiples of 8 pixels, about 8 % apart above 100 pixels.
 inline int rasterBucket(float pixels) {
-    if (!(pixels > 4.0f)) return 4;
-    int v = 4;
-    while (static_cast<float>(v) < pixels) {
-        int step = static_cast<int>(static_cast<float>(v) * 0.06f) / 4 * 4;
-        v += std::max(4, step);
-    }
+    pixels = std::min(pixels, 65536.0f);
+    int v = 8;
+    while (static_cast<float>(v) < pixels) v += std::max(8, static_cast<int>(static_cast<float>(v) * 0.08f) / 8 * 8);
     return v;
 }
 
 // Font sizes: whole pixels up to 32, then about 4 % apart.
 inline int textBucket(float pixels) {
+    pixels = std::min(pixels, 4096.0f);
     if (!(pixels > 1.0f)) return 1;
     if (pixels <= 32.0f) return static_cast<int>(std::ceil(pixels));
     int v = 32;
-    while (static_cast<float>(v) < pixels) v += std::max(1, static_cast<int>(std::ceil(v * 0.04f)));
+    while (static_cast<float>(v) < pixels) v += std::max(1, static_cast<int>(std::ceil(static_cast<float>(v) * 0.04f)));
     return v;
 }
 

@@ -89,10 +89,11 @@ void SdlRenderer::drawSprite(const DrawItem& item, const View& view) {
     if (!(width >= 0.5f && height >= 0.5f) || !(item.color.a > 0)) return;
     SDL_FPoint centre = view.toOutput(item.center);
     float reach = 0.5f * std::hypot(width, height);
-    const SDL_Rect& clip = view.layout;
+    const SDL_FRect clip{static_cast<float>(view.layout.x), static_cast<float>(view.layout.y),
+                         static_cast<float>(view.layout.w), static_cast<float>(view.layout.h)};
     if (centre.x + reach < clip.x || centre.x - reach > clip.x + clip.w || centre.y + reach < clip.y ||
         centre.y - reach > clip.y + clip.h)
-        return;
+        return;  // entirely outside the layout
     SDL_Texture* texture = sprites_.get(item.sprite, width, height, frame_);
     if (!texture) return;
     tint(texture, item.color);
@@ -165,8 +166,8 @@ bool SdlRenderer::screenshot(const DrawList& frame, const std::string& pngPath) 
 std::unique_ptr<SdlRenderer> makeOffscreenRenderer(const RenderConfig& config) {
     auto target = std::make_shared<Target>();
     float density = config.density > 0 ? config.density : 1.0f;
-    int width = std::max(1, static_cast<int>(std::lround(config.referenceWidth * density)));
-    int height = std::max(1, static_cast<int>(std::lround(config.referenceHeight * density)));
+    int width = std::max(1, static_cast<int>(std::lround(static_cast<float>(config.referenceWidth) * density)));
+    int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(config.referenceHeight) * density)));
     target->referenceWidth = config.referenceWidth;
     target->referenceHeight = config.referenceHeight;
     target->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);

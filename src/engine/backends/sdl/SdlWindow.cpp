@@ -178,7 +178,8 @@ std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfi
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(target->renderer, &info);
-    bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // Software drawing into a window does not wait for the display, whatever its flags say.
+    bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 
     std::string icon = iconPathFor(config);
     std::error_code ec;

@@ -164,7 +164,10 @@ private:
         if (rc != SQLITE_ROW) return fail(rc);
         if (verdict != "ok") {
             close();
-            return {SQLITE_CORRUPT, "integrity check: " + verdict};
+            std::string summary;
+            for (char c : verdict) summary += c == '\n' ? std::string("; ") : std::string(1, c);
+            if (summary.size() > 160) summary = summary.substr(0, 160) + " ...";
+            return {SQLITE_CORRUPT, "integrity check: " + summary};
         }
         struct {
             sqlite3_stmt** stmt;

@@ -1,0 +1,195 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "engine/SpriteLibrary.h"
+#include "engine/backends/Backends.h"
+
+namespace {
+
+using engine::InputState;
+using engine::backends::createWindow;
+using engine::backends::RenderConfig;
+
+// SDL's dummy video driver: windows without a display, events pushed by hand.
+class DummyVideoWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("SDL_VIDEODRIVER")) oldDriver_ = old;
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        RenderConfig config;
+        config.sprites = &library_;
+        window = createWindow("backend test window", config);
+        ASSERT_NE(window, nullptr);
+        for (Uint32 id = 1; id < 1000 && !sdlWindow; ++id)
+            if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::string(SDL_GetWindowTitle(w)) == "backend test window")
+                sdlWindow = w;
+        ASSERT_NE(sdlWindow, nullptr);
+        SDL_GetWindowSize(sdlWindow, &width, &height);
+    }
+    void TearDown() override {
+        window.reset();
+        if (oldDriver_) setenv("SDL_VIDEODRIVER", oldDriver_->c_str(), 1);
+        else unsetenv("SDL_VIDEODRIVER");
+    }
+
+    void mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.windowID = SDL_GetWindowID(sdlWindow);
+        } else {
+            e.button.which = which;
+            e.button.button = button;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+            e.button.windowID = SDL_GetWindowID(sdlWindow);
+        }
+        SDL_PushEvent(&e);
+    }
+    void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    }
+    void key(SDL_Scancode code, bool repeat = false) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = code;
+        e.key.repeat = repeat;
+        e.key.state = SDL_PRESSED;
+        SDL_PushEvent(&e);
+    }
+
+    engine::SpriteLibrary library_;
+    std::optional<std::string> oldDriver_;
+    std::unique_ptr<engine::backends::Window> window;
+    SDL_Window* sdlWindow = nullptr;
+    int width = 0, height = 0;
+    InputState input;
+};
+
+TEST_F(DummyVideoWindow, OpensAtTheLayoutsProportions) {
+    EXPECT_GT(width, 0);
+    EXPECT_NEAR(static_cast<double>(width) / height, 480.0 / 800.0, 0.01);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) EXPECT_LE(height, usable.h);
+}
+
+TEST_F(DummyVideoWindow, MouseBecomesThePointerInLayoutPixels) {
+    mouse(SDL_MOUSEBUTTONDOWN, width / 2, height / 2);
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_TRUE(input.pressed);
+    EXPECT_TRUE(input.held);
+    EXPECT_FALSE(input.released);
+    EXPECT_NEAR(input.pointer.x, 240, 1.5);
+    EXPECT_NEAR(input.pointer.y, 400, 1.5);
+
+    mouse(SDL_MOUSEMOTION, 0, height - 1);
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_FALSE(input.pressed);  // pressed is for one frame only
+    EXPECT_TRUE(input.held);
+    EXPECT_NEAR(input.pointer.x, 0, 1.5);
+    EXPECT_NEAR(input.pointer.y, 800, 2.5);
+
+    mouse(SDL_MOUSEBUTTONUP, width - 1, 0);
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_TRUE(input.released);
+    EXPECT_FALSE(input.held);
+    EXPECT_NEAR(input.pointer.x, 480, 2.5);
+    EXPECT_NEAR(input.pointer.y, 0, 1.5);
+
+    // A quick click inside one frame reports both.
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    mouse(SDL_MOUSEBUTTONUP, 10, 10);
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_TRUE(input.pressed);
+    EXPECT_TRUE(input.released);
+    EXPECT_FALSE(input.held);
+
+    // Other buttons and mouse events made up from touches are not the pointer.
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 10, 0, SDL_BUTTON_RIGHT);
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID);
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_FALSE(input.pressed);
+}
+
+TEST_F(DummyVideoWindow, TheFirstFingerIsThePointer) {
+    finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
+    finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);  // a second finger is ignored
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_TRUE(input.pressed);
+    EXPECT_NEAR(input.pointer.x, 120, 1.5);
+    EXPECT_NEAR(input.pointer.y, 400, 1.5);
+
+    finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f);
+    finger(SDL_FINGERUP, 8, 0.1f, 0.1f);
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_FALSE(input.released);
+    EXPECT_TRUE(input.held);
+
+    finger(SDL_FINGERMOTION, 7, 0.5f, 0.25f);
+    finger(SDL_FINGERUP, 7, 0.5f, 0.25f);
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_TRUE(input.released);
+    EXPECT_FALSE(input.held);
+    EXPECT_NEAR(input.pointer.x, 240, 1.5);
+    EXPECT_NEAR(input.pointer.y, 200, 1.5);
+}
+
+TEST_F(DummyVideoWindow, BackKeysAndClosing) {
+    struct Case {
+        SDL_Scancode code;
+        bool repeat;
+        bool back;
+    } cases[] = {
+        {SDL_SCANCODE_ESCAPE, false, true},
+        {SDL_SCANCODE_AC_BACK, false, true},
+        {SDL_SCANCODE_ESCAPE, true, false},
+        {SDL_SCANCODE_SPACE, false, false},
+    };
+    for (const auto& c : cases) {
+        key(c.code, c.repeat);
+        ASSERT_TRUE(window->poll(input));
+        EXPECT_EQ(input.back, c.back) << SDL_GetScancodeName(c.code) << (c.repeat ? " (repeat)" : "");
+    }
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(window->poll(input));
+}
+
+TEST_F(DummyVideoWindow, LetterboxedWindowsMapThroughTheBars) {
+    SDL_SetWindowSize(sdlWindow, 1000, 800);  // layout 480 x 800 in the middle, bars of 260 px
+    SDL_PumpEvents();
+    window->renderer().present(engine::DrawList{});
+    mouse(SDL_MOUSEBUTTONDOWN, 260 + 240, 100);
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_NEAR(input.pointer.x, 240, 1.5);
+    EXPECT_NEAR(input.pointer.y, 100, 1.5);
+    mouse(SDL_MOUSEMOTION, 100, 100);  // on the left bar: left of the layout
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_LT(input.pointer.x, 0);
+}
+
+TEST_F(DummyVideoWindow, KeepsDrawingThroughARendererHandedOver) {
+    auto renderer = window->takeRenderer();
+    ASSERT_NE(renderer, nullptr);
+    engine::DrawList frame;
+    renderer->present(frame);
+    window->renderer().present(frame);
+    EXPECT_TRUE(window->poll(input));
+    window.reset();  // the renderer may outlive its window
+    renderer->present(frame);
+}
+
+}  // namespace
