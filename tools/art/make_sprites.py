@@ -548,18 +548,22 @@ def make_free_effects():
     bolt_strokes(s, main, 4.5, forks)
     put("lightning_row", s, (6.0, 0.8))
 
-    s = world(0.8, 7.6)
-    s.rect(0, 0, 64, 608, fill=s.lin([(0, "#7fe8ff", 0), (0.5, "#7fe8ff", 0.5), (1, "#7fe8ff", 0)], 0, 0, 100, 0))
-    second = zigzag(rnd, 32, -4, 32, 612, 34, 15)
+    # the game puts the column bolt at world y 0 while the board spans y -4.26 .. 3.06: the sprite
+    # is 8.8 tall (y -4.4 .. 4.4) and the bolt fills only the board's part of it
+    s = world(0.8, 8.8)
+    top, bottom = (4.4 - 3.12) * PX, (4.4 + 4.32) * PX
+    s.rect(0, top - 20, 64, bottom - top + 40, fill=s.lin([(0, "#7fe8ff", 0), (0.5, "#7fe8ff", 0.5), (1, "#7fe8ff", 0)],
+                                                            0, 0, 100, 0))
+    second = zigzag(rnd, 32, top - 6, 32, bottom + 6, 34, 15)
     bolt_strokes(s, second, 2.5)
-    main = zigzag(rnd, 32, -4, 32, 612, 38, 16)
+    main = zigzag(rnd, 32, top - 6, 32, bottom + 6, 38, 16)
     forks = []
     for i in (5, 13, 21, 29):
         x, y = main[i]
         forks.append([(x, y), (x + (8 if x < 32 else -8) * rnd.uniform(0.8, 1.3), y + rnd.uniform(10, 16)),
                       (x + (14 if x < 32 else -14) * rnd.uniform(0.8, 1.2), y + rnd.uniform(18, 28))])
     bolt_strokes(s, main, 4.5, forks)
-    put("lightning_column", s, (0.8, 7.6))
+    put("lightning_column", s, (0.8, 8.8))
 
     # a strike from above: the bolt hits the centre of the box (the struck jewel)
     s = world(0.9, 1.6)
@@ -1400,9 +1404,9 @@ def main():
     make_panels()
     make_buttons()
     make_logo_splash_icon()
-    with open(os.path.join(OUT, "manifest.json"), "w") as fh:
-        json.dump({"sprites": SPRITES}, fh, indent=1, sort_keys=True)
-        fh.write("\n")
+    with open(os.path.join(OUT, "manifest.json"), "w") as fh:   # one sprite a line
+        rows = [f'  {json.dumps(n)}: {json.dumps(SPRITES[n], separators=(", ", ": "))}' for n in sorted(SPRITES)]
+        fh.write('{\n "sprites": {\n' + ",\n".join(rows) + "\n }\n}\n")
     print(f"{len(SPRITES)} sprites written to {OUT}")
     for warning in thin_strokes():
         print("thin stroke:", warning)

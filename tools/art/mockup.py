@@ -5,7 +5,7 @@ layout (board, cells of every kind, jewels with their effects, top bar, time bar
 button); the menus are laid out the way a phone player expects them.
 
     python3 tools/art/mockup.py [density] [out.png] [scene] [option]
-      scene play  (option: world 1|2|3 then ,none|win|lose|pause|nomove|banner|classic, e.g. "2,win")
+      scene play  (option: world 1|2|3 then ,none|win|lose|pause|nomove|banner|classic|effects, e.g. "2,win")
       scene home | worlds (option: world 1|2|3) | levels
 """
 import os
@@ -120,6 +120,17 @@ def play(put, texts, option):
     elif overlay == "nomove":
         put("nomove_sign", 0, -0.4, 4.5, 1.6)
         texts.append(("No more moves!", 0, -0.45, 0.42, dark))
+    elif overlay == "effects":
+        bx, by = cell_world(2, 2)
+        put("explosion", bx, by, 2.5, 2.5)
+        _, ry = cell_world(0, 6)
+        put("lightning_row", 0, ry, 6.0, 0.8)
+        cx, _ = cell_world(5, 0)
+        put("lightning_column", cx, 0, 0.8, 8.8)
+        sx, sy = cell_world(1, 4)
+        put("lightning_strike", sx, sy, 0.9, 1.6)
+        fx, fy = cell_world(3, 7)
+        put("star_flying", fx, fy + 0.4, 0.6, 0.6)
     elif overlay == "banner":
         put("level_banner", 0, 0.75, 3.2, 1.0)
         texts.append(("Level", 0, 0.77, 0.55, dark))
