@@ -267,7 +267,7 @@ def make_jewels():
 
 # ---------------------------------------------------------------- cells
 
-CELL_PX = (0.505 * 1.98 * STEP, 0.514 * 1.98 * STEP)   # keeps the manifest's aspect
+CELL_PX = (0.505 * 1.98 * STEP, 0.514 * 1.98 * STEP)   # keeps the manifest's width to height ratio
 
 
 def tile(s, top, bottom, rim, op=0.9, rim_op=0.9, inset=3, radius=14):

@@ -53,11 +53,11 @@ def play(put, texts, option):
     for (x, y), sprite in layers.items():
         cx, cy = cell_world(x, y)
         put(sprite, cx, cy, STEP, STEP)
-    specials = {(1, 1): "bomb", (4, 2): "clock", (2, 5): "row", (5, 6): "colorbomb", (3, 8): "star",
+    extras = {(1, 1): "bomb", (4, 2): "clock", (2, 5): "row", (5, 6): "colorbomb", (3, 8): "star",
                 (6, 3): "col"}
     for (x, y) in layers:
         cx, cy = cell_world(x, y)
-        kind = specials.get((x, y))
+        kind = extras.get((x, y))
         if kind == "colorbomb":
             put("colorbomb", cx, cy, 0.65 * 1.44 * STEP, 0.65 * 1.44 * STEP)
             continue
