@@ -175,21 +175,26 @@ std::vector<ObjRef> makeBanner(Engine& eng) {
 
 // ---------------------------------------------------------------- screens
 
+// A screen: the backdrop, and a "content" group at (0, 0, 0) with the panel, its title and a
+// "buttons" row whose buttons sit at (x, 0, 0) along it.
 GameObject* makeScreenPanel(const std::string& name, const std::string& panelSprite, const std::string& title,
-                            const std::vector<std::string>& buttons) {
+                            float titleSize, const std::vector<std::string>& buttons) {
     auto* ui = Object::Create(name);
     ui->localPosition = {0, 0, -8};
     backdrop(ui);
-    spriteObject(ui, "panel", panelSprite, {0, 0.3f, 0});
-    label(ui, "title", title, {0, 2.6f, -0.1f}, 0.5f, kInk);
+    auto* content = Object::Create("content", ui);
+    spriteObject(content, "panel", panelSprite, {0, 0.3f, 0});
+    label(content, "title", title, {0, 2.6f, -0.1f}, titleSize, kInk);
+    auto* row = Object::Create("buttons", content);
+    row->localPosition = {0, -1.9f, -0.2f};
     const float spacing = 1.4f;
     const float left = -spacing * (static_cast<float>(buttons.size()) - 1) / 2;
     for (std::size_t i = 0; i < buttons.size(); ++i)
-        button(ui, buttons[i], "btn_" + buttons[i], {left + spacing * static_cast<float>(i), -1.9f, -0.2f});
-    return ui;
+        button(row, buttons[i], "btn_" + buttons[i], {left + spacing * static_cast<float>(i), 0, 0});
+    return content;
 }
 
-void makeWinUI(GameObject* ui) {
+void makeWinUI(GameObject* ui) {  // ui: the screen's content group
     label(ui, "scoreCaption", "Score", {0, 0.15f, -0.1f}, 0.26f, kInk);
     label(ui, "score", "0", {0, -0.25f, -0.1f}, 0.5f, kInk);
     label(ui, "bestCaption", "Best", {-1.1f, -0.85f, -0.1f}, 0.22f, kInk);
@@ -205,7 +210,7 @@ void makeWinUI(GameObject* ui) {
     stars->localPosition = {0, 0, -0.2f};
 }
 
-void makeLoseUI(GameObject* ui) {
+void makeLoseUI(GameObject* ui) {  // ui: the screen's content group
     label(ui, "message", "Out of luck!", {0, 1.45f, -0.1f}, 0.36f, kInk);
     label(ui, "scoreCaption", "Score", {0, 0.75f, -0.1f}, 0.26f, kInk);
     label(ui, "score", "0", {0, 0.3f, -0.1f}, 0.5f, kInk);
@@ -308,12 +313,15 @@ void buildPlayScene(Engine& eng) {
     auto* pause = button(playingUI, "pause", "pause_button", {2.45f, 3.88f, -0.3f}, {0.8f, 0.8f});
 
     // Win, lose and pause screens, hidden until a play ends or pauses.
-    auto* winUI = makeScreenPanel("WinUI", "panel_win", "Level complete!", {"menu", "restart", "next"});
-    makeWinUI(winUI);
-    auto* loseUI = makeScreenPanel("LoseUI", "panel_lose", "Game over", {"menu", "restart"});
-    makeLoseUI(loseUI);
-    auto* pauseUI = makeScreenPanel("PauseUI", "panel_pause", "Paused", {"menu", "resume", "restart"});
-    label(pauseUI, "message", "Take a breath", {0, 0.5f, -0.1f}, 0.34f, kInk);
+    auto* winContent = makeScreenPanel("WinUI", "panel_win", "Level complete!", 0.44f, {"menu", "restart", "next"});
+    makeWinUI(winContent);
+    auto* loseContent = makeScreenPanel("LoseUI", "panel_lose", "Game over", 0.5f, {"menu", "restart"});
+    makeLoseUI(loseContent);
+    auto* pauseContent = makeScreenPanel("PauseUI", "panel_pause", "Paused", 0.5f, {"menu", "resume", "restart"});
+    label(pauseContent, "message", "Take a breath", {0, 0.5f, -0.1f}, 0.34f, kInk);
+    auto* winUI = winContent->parent();
+    auto* loseUI = loseContent->parent();
+    auto* pauseUI = pauseContent->parent();
     menu->WinUI = ObjRef(winUI);
     menu->LoseUI = ObjRef(loseUI);
 
