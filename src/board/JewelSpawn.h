@@ -35,4 +35,13 @@ public:
 
     void describe(engine::FieldVisitor& v) override;
     static void describeStatics(engine::FieldVisitor& v);
+
+    // A board on which no move turns up after this many fills in a row is treated as a broken level.
+    static constexpr int kMaxFills = 200;
+
+private:
+    engine::Vec2 pendingStar{-1, -1};  // where the star jewel stood before the board was emptied
+    void clearBoard();
+    void fillOnce(const BoardGrid<int>& map);
+    void giveUp();
 };
