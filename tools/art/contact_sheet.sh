@@ -3,6 +3,7 @@
 # (SDL2_image) at the size it covers on screen, and lays them out with their names on one PNG.
 #   tools/art/contact_sheet.sh [density] [out.png]
 # density 1, 2, 3 = 80, 160, 240 px per world unit (each SVG's width and height are its 1x size).
+# At density 3 the sheet is written in parts, out-a.png .. out-e.png, one per size class.
 # Set KEEP=DIR to keep the single PNGs there. Needs cc, SDL2 + SDL2_image dev files, python3, ImageMagick.
 set -eu
 density=${1:-1}
@@ -38,7 +39,16 @@ for group in $(cut -d' ' -f5 "$work/jobs" | sort -u); do
         -geometry +$((4 * density))+$((4 * density)) -tile ${per}x "$work/block_$group.png"
     blocks="$blocks $work/block_$group.png"
 done
-# shellcheck disable=SC2086
-convert $blocks -background "#303650" -gravity West -append +repage -depth 8 "$out"
+if [ "$density" -le 2 ]; then
+    # shellcheck disable=SC2086
+    convert $blocks -background "#303650" -gravity West -append +repage -depth 8 "$out"
+    echo "$out"
+else
+    # at 3x one sheet would pass ImageMagick's default size limits: one sheet per size class
+    for b in $blocks; do
+        part="${out%.png}-$(basename "$b" .png | sed 's/^block_//').png"
+        convert "$b" +repage -depth 8 "$part"
+        echo "$part"
+    done
+fi
 if [ -n "${KEEP:-}" ]; then mkdir -p "$KEEP" && cp "$work"/png/*.png "$KEEP"/; fi
-echo "$out"

@@ -1255,6 +1255,7 @@ def make_buttons():
         s.path(b, fill=SHADOW, opacity=0.3, transform="translate(3,5)")
         s.path(rrect(5, 8, 68, 68, 18), fill=darken(col[2], 0.25), stroke=INK, stroke_width=3)
         s.path(b, fill=s.lin([(0, col[0]), (0.45, col[1]), (1, col[2])]), stroke=INK, stroke_width=3)
+        s.path(rrect(9, 8, 60, 60, 14), fill="none", stroke=WHITE, stroke_width=2, opacity=0.3)
         s.path(rrect(13, 9, 52, 14, 7), fill=WHITE, opacity=0.35)
         if locked:
             sh = "M31,40 V33 A8,8 0 0 1 47,33 V40"
