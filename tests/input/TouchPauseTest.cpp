@@ -1,0 +1,94 @@
+// Pausing a play: the pause button with its pressed look and click, the back key, and no pause
+// once the play has ended.
+#include <gtest/gtest.h>
+
+#include "input/TouchTestBoard.h"
+
+using namespace t7;
+
+namespace {
+
+struct PausePlay : ::testing::Test {
+    PlayDriver d{2};
+    void SetUp() override {
+        resetPlayStatics();
+        d.startLevel("t7_plain", 1, swapBoard());
+        settle(d);
+        d.takeSounds();
+    }
+    void pressPause() {
+        auto p = pixelOf(d.find("pause"));
+        d.press(p.x, p.y);
+    }
+    std::string pauseSprite() { return d.find("pause")->GetComponent<engine::SpriteDisplay>()->sprite.name; }
+    bool pauseShown() { return d.find("PauseUI") != nullptr; }
+};
+
+TEST_F(PausePlay, ButtonShowsItsPressedLookThenStopsTheClockAfterAShortBeat) {
+    pressPause();
+    d.frames(1);
+    EXPECT_TRUE(Touch::isPause);
+    EXPECT_EQ(pauseSprite(), "pause_button_pressed");
+    EXPECT_EQ(d.takeSounds(), std::vector<std::string>{"click"});
+    EXPECT_FALSE(pauseShown());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+
+    // A second press within the beat is ignored: no second click, no second routine.
+    d.frames(3);
+    pressPause();
+    d.frames(1);
+    EXPECT_TRUE(d.takeSounds().empty());
+
+    d.seconds(0.15f);
+    EXPECT_EQ(pauseSprite(), "pause_button");
+    EXPECT_TRUE(pauseShown());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    // The clock stands: the bar does not move while paused.
+    const float left = MapLoader::time;
+    d.seconds(2.0f);
+    EXPECT_EQ(MapLoader::time, left);
+    EXPECT_TRUE(d.takeSounds().empty());
+}
+
+TEST_F(PausePlay, BackKeyPausesAtOnceWithoutSoundOrPressedLook) {
+    d.back();
+    d.frames(1);
+    EXPECT_TRUE(Touch::isPause);
+    EXPECT_TRUE(pauseShown());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_EQ(pauseSprite(), "pause_button");
+    EXPECT_TRUE(d.takeSounds().empty());
+    // A second back key changes nothing here (resuming belongs to the pause screen).
+    d.back();
+    d.frames(1);
+    EXPECT_TRUE(Touch::isPause);
+}
+
+TEST_F(PausePlay, NoPauseAfterTheEnd) {
+    struct Case {
+        const char* name;
+        bool win, lose, button;
+    };
+    const Case cases[] = {
+        {"won, button", true, false, true},
+        {"won, back key", true, false, false},
+        {"lost, button", false, true, true},
+        {"lost, back key", false, true, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu::IsWin = c.win;
+        Menu::IsLose = c.lose;
+        if (c.button)
+            pressPause();
+        else
+            d.back();
+        d.frames(12);
+        EXPECT_FALSE(Touch::isPause);
+        EXPECT_FALSE(pauseShown());
+        EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+        EXPECT_TRUE(d.takeSounds().empty());
+    }
+}
+
+}  // namespace

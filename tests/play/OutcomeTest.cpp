@@ -1,0 +1,126 @@
+// How a play ends: the time running out, the win, both in one frame, and the classic level-up.
+#include <gtest/gtest.h>
+
+#include "input/TouchTestBoard.h"
+
+using namespace t7;
+
+namespace {
+
+bool shown(PlayDriver& d, const char* name) { return d.find(name) != nullptr; }
+
+// Which of the time-out and the star's arrival comes first in a frame decides the outcome.
+TEST(Outcome, TimeOutAndWinInOneFrame) {
+    struct Case {
+        const char* name;
+        bool winFirst;
+    };
+    const Case cases[] = {{"star first", true}, {"time-out first", false}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetPlayStatics();
+        PlayDriver d(6);
+        d.startLevel("t7_plain", 1, swapBoard());
+        settle(d);
+        d.takeSounds();
+        MapLoader::time = 0.5f * PlayDriver::kStep;  // runs out in the next frame
+        if (c.winFirst) menu()->Win();
+        d.frames(1);
+        if (!c.winFirst) menu()->Win();
+        d.frames(2);
+
+        EXPECT_EQ(Menu::IsWin, c.winFirst);
+        EXPECT_EQ(Menu::IsLose, !c.winFirst);
+        EXPECT_FALSE(Menu::isRun);
+        EXPECT_EQ(shown(d, "WinUI"), c.winFirst);
+        EXPECT_EQ(shown(d, "LoseUI"), !c.winFirst);
+        EXPECT_EQ(d.takeSounds(), std::vector<std::string>{c.winFirst ? "pass" : "fail"});
+    }
+}
+
+TEST(Outcome, ASecondWinOnlyPlaysTheSoundAgain) {
+    resetPlayStatics();
+    PlayDriver d(6);
+    d.startLevel("t7_plain", 1, swapBoard());
+    settle(d);
+    d.takeSounds();
+    menu()->Win();
+    const float left = MapLoader::time;
+    d.seconds(1.0f);
+    menu()->Win();
+    d.frames(1);
+    EXPECT_TRUE(Menu::IsWin);
+    EXPECT_FALSE(Menu::isRun);
+    EXPECT_EQ(MapLoader::time, left) << "the bar stopped at the win";
+    EXPECT_EQ(d.takeSounds(), (std::vector<std::string>{"pass", "pass"}));
+}
+
+TEST(Outcome, TimeRunsOutToALoss) {
+    resetPlayStatics();
+    PlayDriver d(6);
+    d.startLevel("t7_plain", 1, swapBoard());
+    settle(d);
+    d.takeSounds();
+    MapLoader::time = 1.0f;
+    d.seconds(0.9f);
+    EXPECT_FALSE(Menu::IsLose);
+    d.seconds(0.2f);
+    EXPECT_TRUE(Menu::IsLose);
+    EXPECT_FALSE(Menu::isRun);
+    EXPECT_TRUE(shown(d, "LoseUI"));
+    EXPECT_TRUE(shown(d, "PlayingUI")) << "a level-mode loss keeps the in-play interface";
+    EXPECT_EQ(d.takeSounds(), std::vector<std::string>{"fail"});
+}
+
+// ---------------------------------------------------------------- classic mode
+
+TEST(Outcome, ClassicScoreBarFillsAndLevelsUpOnceWithTheScoreCarriedOn) {
+    resetPlayStatics();
+    PlayDriver d(8);
+    engine::Settings::SetString("ClassicHightScore", "7000");
+    d.startClassic(swapBoard());
+    d.frames(1);
+    EXPECT_FLOAT_EQ(d.find("timeBar")->localScale.x, 0.0f) << "the score bar starts empty";
+    settle(d);
+    ASSERT_TRUE(Menu::isRun);
+    const int level = MapLoader::MapPlayer.Level;
+
+    Menu::scorebar = 4990;
+    MapLoader::score = 12345;
+    menu()->scoreinc(65);
+    int frames = 0;
+    while (Menu::scorebar <= 5000 && frames < 100) {
+        d.frames(1);
+        ++frames;
+        EXPECT_NEAR(d.find("timeBar")->localScale.x, 0.00564f * static_cast<float>(Menu::scorebar), 0.00564f * 1.01f);
+    }
+    EXPECT_EQ(Menu::scorebar, 5001);
+    EXPECT_TRUE(JewelSpawn::spawnStart) << "the level-up starts on the next frame of the bar";
+    d.frames(1);
+    EXPECT_TRUE(menu()->onetime);
+    EXPECT_FALSE(JewelSpawn::spawnStart);
+    for (int x = 0; x < kBoardCols; ++x)
+        for (int y = 0; y < kBoardRows; ++y) EXPECT_EQ(jewelObj(x, y), nullptr) << "every jewel is destroyed";
+    d.seconds(1.0f);
+    EXPECT_EQ(Menu::scorebar, 5001) << "the bar never passes 5001";
+    EXPECT_EQ(MapLoader::MapPlayer.Level, level) << "the new level waits 1.5 s";
+
+    const std::int64_t scoreAtLevelUp = MapLoader::score;
+    d.seconds(0.6f);
+    EXPECT_EQ(MapLoader::MapPlayer.Level, level + 1);
+    EXPECT_EQ(MapLoader::MapPlayer.name(), "classic");
+    EXPECT_EQ(MapLoader::MapPlayer.HightScore, 7000);
+    EXPECT_TRUE(MapLoader::MapPlayer.UnLocked);
+    EXPECT_EQ(MapLoader::Mode, 0);
+    EXPECT_GE(MapLoader::score, scoreAtLevelUp) << "the score runs on";
+    EXPECT_GE(scoreAtLevelUp, 12345);
+    // The new classic level starts with an empty bar and refills again.
+    EXPECT_EQ(Menu::scorebar, 0);
+    EXPECT_TRUE(JewelSpawn::spawnStart);
+    EXPECT_FALSE(menu()->onetime);
+    d.seconds(6.0f);
+    EXPECT_NE(jewelObj(3, 3), nullptr);
+    EXPECT_FALSE(Menu::IsLose);
+}
+
+}  // namespace
