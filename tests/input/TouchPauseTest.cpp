@@ -8,7 +8,7 @@ using namespace t7;
 
 namespace {
 
-struct PausePlay : ::testing::Test {
+struct TouchPause : ::testing::Test {
     PlayDriver d{2};
     void SetUp() override {
         resetPlayStatics();
@@ -24,7 +24,7 @@ struct PausePlay : ::testing::Test {
     bool pauseShown() { return d.find("PauseUI") != nullptr; }
 };
 
-TEST_F(PausePlay, ButtonShowsItsPressedLookThenStopsTheClockAfterAShortBeat) {
+TEST_F(TouchPause, ButtonShowsItsPressedLookThenStopsTheClockAfterAShortBeat) {
     pressPause();
     d.frames(1);
     EXPECT_TRUE(Touch::isPause);
@@ -50,7 +50,7 @@ TEST_F(PausePlay, ButtonShowsItsPressedLookThenStopsTheClockAfterAShortBeat) {
     EXPECT_TRUE(d.takeSounds().empty());
 }
 
-TEST_F(PausePlay, BackKeyPausesAtOnceWithoutSoundOrPressedLook) {
+TEST_F(TouchPause, BackKeyPausesAtOnceWithoutSoundOrPressedLook) {
     d.back();
     d.frames(1);
     EXPECT_TRUE(Touch::isPause);
@@ -64,7 +64,7 @@ TEST_F(PausePlay, BackKeyPausesAtOnceWithoutSoundOrPressedLook) {
     EXPECT_TRUE(Touch::isPause);
 }
 
-TEST_F(PausePlay, NoPauseAfterTheEnd) {
+TEST_F(TouchPause, NoPauseAfterTheEnd) {
     struct Case {
         const char* name;
         bool win, lose, button;

@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kDt = PlayDriver::kStep;
 
-struct SwapPlay : ::testing::Test {
+struct TouchSwap : ::testing::Test {
     PlayDriver d{7};
     std::string board = swapBoard();
     void SetUp() override {
@@ -49,7 +49,7 @@ struct SwapPlay : ::testing::Test {
 
 enum class Gesture { Drag, TwoTaps, ScriptedDrag, ScriptedTaps };
 
-struct GestureCase : SwapPlay, ::testing::WithParamInterface<Gesture> {};
+struct GestureCase : TouchSwap, ::testing::WithParamInterface<Gesture> {};
 
 std::string pixelScript(Gesture g) {
     auto pa = *game::boardCellToScreen(2, 0);
@@ -134,7 +134,7 @@ struct FarTarget {
         return os << t.name << " (" << t.x << "," << t.y << ")";
     }
 };
-struct FarTargetCase : SwapPlay, ::testing::WithParamInterface<FarTarget> {};
+struct FarTargetCase : TouchSwap, ::testing::WithParamInterface<FarTarget> {};
 
 TEST_P(FarTargetCase, DropsTheSelectionWithoutCooldown) {
     const auto before = JewelSpawn::JewelList;
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(TouchSelection, FarTargetCase,
                          [](const auto& info) { return std::string(info.param.name); });
 
 enum class Elsewhere { SelectedJewel, NothingThere, PauseButton };
-struct ElsewhereCase : SwapPlay, ::testing::WithParamInterface<Elsewhere> {};
+struct ElsewhereCase : TouchSwap, ::testing::WithParamInterface<Elsewhere> {};
 
 std::string elsewhereName(Elsewhere e) {
     static const char* const names[] = {"SelectedJewel", "NothingThere", "PauseButton"};
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(TouchSelection, ElsewhereCase,
                          [](const auto& info) { return elsewhereName(info.param); });
 
 // Only the first jewel must be still; a target that moves or is being destroyed is taken.
-TEST_F(SwapPlay, OnlyTheFirstJewelMustBeStill) {
+TEST_F(TouchSwap, OnlyTheFirstJewelMustBeStill) {
     struct Case {
         const char* name;
         bool firstMoves, firstDestroyed, targetMoves;
@@ -242,7 +242,7 @@ TEST_F(SwapPlay, OnlyTheFirstJewelMustBeStill) {
 
 // ---------------------------------------------------------------- refused swaps
 
-TEST_F(SwapPlay, RefusedSwapNudgesBothPlaysUnswapAndLocksInputForAFifthOfASecond) {
+TEST_F(TouchSwap, RefusedSwapNudgesBothPlaysUnswapAndLocksInputForAFifthOfASecond) {
     // (4,3) and (5,3) make no run either way.
     auto* a = jewelObj(4, 3);
     auto* b = jewelObj(5, 3);
@@ -286,13 +286,13 @@ TEST_F(SwapPlay, RefusedSwapNudgesBothPlaysUnswapAndLocksInputForAFifthOfASecond
 // ---------------------------------------------------------------- the colour bomb
 
 enum class Bomb { WithJewel, JewelOntoBomb, WithStar, TwoBombs };
-struct BombCase : SwapPlay, ::testing::WithParamInterface<Bomb> {
+struct BombCase : TouchSwap, ::testing::WithParamInterface<Bomb> {
     void SetUp() override {
         // A colour bomb at (3,1); its right neighbour (4,1) is of type 4, or a second bomb.
         std::map<std::pair<int, int>, int> over = {{{3, 1}, 9}};
         if (GetParam() == Bomb::TwoBombs) over[{4, 1}] = 9;
         board = swapBoard(over);
-        SwapPlay::SetUp();
+        TouchSwap::SetUp();
     }
 };
 
