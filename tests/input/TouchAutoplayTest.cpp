@@ -1,0 +1,79 @@
+// The demo bot (--autoplay): it plays the hint pair whenever the board takes input, wins an easy
+// level, and a run is the same for the same seed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "input/TouchTestBoard.h"
+
+using namespace t7;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(TouchAutoplay, PlaysTheHintOnlyWhenTheBoardTakesInput) {
+    resetPlayStatics();
+    PlayDriver d(3);
+    d.startLevel("t7_plain", 1, swapBoard());
+    Touch::autoplayEnabled = true;
+    // Paused: the pair is found but not played.
+    d.seconds(5.0f);
+    d.back();
+    d.seconds(0.1f);
+    engine::Time::setTimeScale(1);  // the clock runs, the pause flag stays
+    d.seconds(3.0f);
+    Touch* t = touch();
+    ASSERT_TRUE(t->SupportObj[0]);
+    EXPECT_EQ(jewelAt(2, 0)->type, 1) << "not played while paused";
+    // Back in play, the one move of the start position is played at once, as a swap.
+    Touch::isPause = false;
+    auto* a = jewelObj(2, 0);
+    d.frames(1);
+    EXPECT_EQ(jewelObj(3, 0), a);
+    EXPECT_FALSE(t->SupportObj[0]) << "the played hint is cleared, so the next search can run";
+    EXPECT_FALSE(t->isMove) << "no cooldown of its own";
+}
+
+TEST(TouchAutoplay, WinsAnEasyLevel) {
+    resetPlayStatics();
+    PlayDriver d(3);
+    d.startLevel("t7_plain");
+    Touch::autoplayEnabled = true;
+    for (int s = 0; s < 120 && !Menu::IsWin && !Menu::IsLose; ++s) d.seconds(1.0f);
+    EXPECT_TRUE(Menu::IsWin);
+    EXPECT_GT(MapLoader::score, 0);
+    EXPECT_NE(d.find("WinUI"), nullptr);
+}
+
+// Two runs of the program with one seed end in the same state; another seed plays differently.
+TEST(TouchAutoplay, ARunIsReproducibleFromItsSeed) {
+    const fs::path dir = fs::temp_directory_path() / ("lodestar-autoplay-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto run = [&](int seed, const std::string& name) {
+        const std::string out = (dir / name).string();
+        const std::string cmd = std::string(LODESTAR_BINARY) + " --headless --autoplay --map 101 --frames 1800 --seed " +
+                                std::to_string(seed) + " --data-dir " + (dir / name).string() + ".data --dump-state " +
+                                out + " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::ifstream in(out);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        auto doc = nlohmann::json::parse(ss.str());
+        return std::make_pair(doc["statics"], doc["sounds"]);
+    };
+    auto a = run(11, "a.json");
+    auto b = run(11, "b.json");
+    auto c = run(12, "c.json");
+    fs::remove_all(dir);
+    EXPECT_GT(a.first["MapLoader.score"].get<long long>(), 0) << "the bot played";
+    EXPECT_EQ(a.first, b.first);
+    EXPECT_EQ(a.second, b.second);
+    EXPECT_TRUE(a.first["MapLoader.score"] != c.first["MapLoader.score"] || a.second != c.second);
+}
+
+}  // namespace
