@@ -57,6 +57,9 @@ void Jewel::MoveToStart() {
     p.y = baseY;
     baseY = -1;
     isMove = false;
+    // A jewel whose destroy routine has begun keeps its destruction look, stays out of reach of the
+    // pointer and makes no runs: it is already off the board.
+    if (isDestroy) return;
     const int px = static_cast<int>(PosMap.x), py = static_cast<int>(PosMap.y);
     // A jewel held by a lock takes no part in runs until the lock breaks.
     if (BoardGrid<int>::inside(px, py) && !isLock(CellScript::map(px, py))) JewelProcessing();
@@ -72,7 +75,7 @@ void Jewel::MoveToX(float t) {
         p.x = t;
         X = -1;
         isMove = false;
-        if (collider_) collider_->enabled = true;
+        if (collider_ && !isDestroy) collider_->enabled = true;
         if (type == 99 && WinChecker()) callWin();
         return;
     }
@@ -87,7 +90,7 @@ void Jewel::MoveToY(float t) {
         p.y = t;
         Y = -1;
         isMove = false;
-        if (collider_) collider_->enabled = true;
+        if (collider_ && !isDestroy) collider_->enabled = true;
         if (type == 99 && WinChecker()) callWin();
         return;
     }

@@ -156,3 +156,23 @@ TEST(JewelFall, NothingFallsWhileTheGameIsPaused) {
     b.frames(120);
     EXPECT_EQ(j->gameObject()->localPosition.y, 0.0f);
 }
+
+// A jewel destroyed on its way down is already off the board: when it arrives it makes no run,
+// keeps its destruction look and cannot be touched.
+TEST(JewelFall, AJewelDestroyedWhileFallingStartsNothingWhenItArrives) {
+    JewelTestBoard b;
+    Jewel* left = b.put(0, 0, 2);
+    Jewel* middle = b.put(1, 0, 2);
+    Jewel* j = falling(b, 2, 0, 2, 5);
+    b.frames(5);
+    j->Destroying();
+    b.frames(30);  // it lands 0.5 s after it set off and is removed 0.7 s after its destruction began
+    ASSERT_FALSE(j->gameObject()->removed());
+    EXPECT_EQ(j->baseY, -1.0f);
+    EXPECT_EQ(j->gameObject()->localPosition.y, 0.0f);
+    EXPECT_EQ(j->x, 0) << "not processed";
+    EXPECT_FALSE(left->isDestroy);
+    EXPECT_FALSE(middle->isDestroy);
+    EXPECT_FALSE(colliderOn(j));
+    EXPECT_EQ(renderState(j), 2) << "the destruction look stays";
+}

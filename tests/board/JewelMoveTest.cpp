@@ -181,3 +181,16 @@ TEST(JewelWin, TheStarJewelAboveTheLowestCellDoesNotWin) {
     EXPECT_EQ(star->gameObject()->localPosition.y, 1.0f);
     EXPECT_FALSE(Menu::IsWin);
 }
+
+TEST(JewelSlide, AJewelDestroyedWhileSlidingStaysUntouchable) {
+    JewelTestBoard b;
+    Jewel* j = b.put(4, 4, 1);
+    j->gameObject()->localPosition.x = 3;
+    j->X = 4;
+    b.frames(2);
+    j->Destroying();
+    b.frames(10);
+    EXPECT_EQ(j->gameObject()->localPosition.x, 4.0f);
+    EXPECT_EQ(j->X, -1.0f);
+    EXPECT_FALSE(colliderOn(j));
+}
