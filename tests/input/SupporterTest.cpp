@@ -246,12 +246,12 @@ TEST(SupporterSearch, AgreesWithEverySwapTriedOnRandomBoards) {
         for (int x = 0; x < 7; ++x)
             for (int y = 0; y < 9; ++y) {
                 if (static_cast<int>(rng() % 100) < holes) continue;
-                const int special = static_cast<int>(rng() % 100);
+                const int extra = static_cast<int>(rng() % 100);
                 const int cover = static_cast<int>(rng() % 100);
                 for (int tries = 0; tries < 50; ++tries) {
                     int type = static_cast<int>(rng() % kinds);
-                    if (special == 0) type = 9;
-                    if (special == 1 && tries == 0) type = 99;
+                    if (extra == 0) type = 9;
+                    if (extra == 1 && tries == 0) type = 99;
                     types(x, y) = type;
                     const bool rowRun = x >= 2 && types(x - 1, y) == type && types(x - 2, y) == type;
                     const bool columnRun = y >= 2 && types(x, y - 1) == type && types(x, y - 2) == type;
