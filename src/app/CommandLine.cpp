@@ -27,7 +27,7 @@ const char* usageText() {
            "  --map NAME          play the level file Resources/Maps/NAME in level mode\n"
            "  --classic           play classic mode\n"
            "  --board FILE        start position of the first fill (9 lines of 7 jewel types or '.')\n"
-           "  --autoplay          play the hint as soon as one is shown\n"
+           "  --autoplay          a bot plays every hint as soon as it is found\n"
            "  --input FILE        scripted pointer and back-key events by frame\n"
            "  --dump-state FILE   write the game state as JSON at the end\n"
            "  --dump-every K      with --dump-state: one JSON object per line every K frames\n"
