@@ -7,7 +7,7 @@
 
 #include "board/Editor.h"
 #include "board/Process.h"
-#include "board/SpecialBoard.h"
+#include "board/PowerJewelBoard.h"
 #include "play/MapLoader.h"
 
 using namespace special;

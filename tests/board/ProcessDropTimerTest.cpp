@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "board/Process.h"
-#include "board/SpecialBoard.h"
+#include "board/PowerJewelBoard.h"
 
 using namespace special;
 

@@ -6,7 +6,7 @@
 
 #include "board/Editor.h"
 #include "board/Process.h"
-#include "board/SpecialBoard.h"
+#include "board/PowerJewelBoard.h"
 #include "play/MapLoader.h"
 #include "play/Menu.h"
 

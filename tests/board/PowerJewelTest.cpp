@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "board/Editor.h"
-#include "board/SpecialBoard.h"
+#include "board/PowerJewelBoard.h"
 #include "input/Touch.h"
 #include "play/MapLoader.h"
 #include "play/Menu.h"
