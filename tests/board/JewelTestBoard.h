@@ -14,11 +14,17 @@
 
 using Rows = std::array<const char*, 9>;
 
+inline engine::EngineConfig configWithSeed(std::uint32_t seed) {
+    engine::EngineConfig c;
+    c.seed = seed;
+    return c;
+}
+
 struct JewelTestBoard {
     engine::Engine eng;
     engine::GameObject* parent = nullptr;
 
-    explicit JewelTestBoard(std::uint32_t seed = 1) : eng(engine::EngineConfig{.seed = seed}) {
+    explicit JewelTestBoard(std::uint32_t seed = 1) : eng(configWithSeed(seed)) {
         CellScript::map.fill(1);
         JewelSpawn::JewelList = BoardGrid<ObjRef>{};
         parent = engine::Object::Create("JewelParent");

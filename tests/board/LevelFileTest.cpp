@@ -219,7 +219,10 @@ TEST(LevelFile, ShippedLevelsAreSound) {
     }
     EXPECT_TRUE(names.count("classic"));
     for (int level : {1, 2, 3, 4, 5, 100, 199}) EXPECT_TRUE(names.count(game::levelFileName(level))) << level;
-    for (int code : {0, 1, 2, 3, 4, 5, 14, 24, 34, 15, 25, 35}) EXPECT_TRUE(codes.count(code)) << code;
+    for (int code : {0, 1, 2, 3, 5, 14, 24, 34, 15, 25, 35}) EXPECT_TRUE(codes.count(code)) << code;
+    // A cell of four layers takes the lock rule for good: nothing falls into it once its first jewel
+    // is gone, so it can never be cleared and the level could never be won.
+    for (int code : {4, 44, 45}) EXPECT_FALSE(codes.count(code)) << code;
     auto classic = readOk("classic");
     for (int c : classic.cells) EXPECT_EQ(c, 1);
 }

@@ -303,7 +303,9 @@ TEST(SpecialJewels, ColourSweepHitsOneJewelEveryThreeTenths) {
         EXPECT_FALSE(Menu::isRun);
         EXPECT_EQ(countNamed("LightningStrike(Clone)"), std::min<int>(static_cast<int>(i) + 1, 2));
         d.frames(17);
-        if (i + 1 < targets.size()) EXPECT_FALSE(hit(targets[i + 1])) << "step " << i;
+        if (i + 1 < targets.size()) {
+            EXPECT_FALSE(hit(targets[i + 1])) << "step " << i;
+        }
         d.frames(1);
     }
     // After the last wait the board takes input again and the bar runs on; it stood still meanwhile.

@@ -112,8 +112,9 @@ TEST(SpawnFill, RefillCreatesJewelsAboveTheBoardForEveryEmptyCellAboveTheHighest
         }
         EXPECT_EQ(JewelSpawn::posX[c.column], static_cast<int>(c.created.size())) << c.name;
         for (auto [x, y] : c.emptied)
-            if (std::none_of(c.created.begin(), c.created.end(), [y = y](auto& r) { return r.first == y; }))
+            if (std::none_of(c.created.begin(), c.created.end(), [y = y](auto& r) { return r.first == y; })) {
                 EXPECT_FALSE(at(x, y)) << c.name << ": " << x << "," << y << " must stay empty";
+            }
     }
 }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "board/Editor.h"
-#include "board/SpecialBoard.h"
+#include "board/PowerJewelBoard.h"
 #include "play/Effect.h"
 #include "play/EffectTimer.h"
 #include "play/MapLoader.h"

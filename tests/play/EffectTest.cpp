@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "board/SpecialBoard.h"
+#include "board/PowerJewelBoard.h"
 #include "play/Effect.h"
 
 using namespace special;
