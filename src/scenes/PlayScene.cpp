@@ -344,6 +344,7 @@ void buildPlayScene(Engine& eng) {
     musicSource->clip = "music";
     musicSource->loop = true;
     musicSource->playOnAwake = true;
+    musicSource->volume = 0.6f;  // the loop sits under the effects, so a burst of them never clips
     musicObj->AddComponent<Music>();
     auto* soundObj = Object::Create("Sound");
     soundObj->AddComponent<AudioSource>()->loop = false;
