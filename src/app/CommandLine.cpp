@@ -18,7 +18,7 @@ bool parseNumber(const char* text, T& out) {
 
 const char* usageText() {
     return "Usage: lodestar [options]\n"
-           "  (no options)        play in a window, starting at the splash scene\n"
+           "  (no options)        play in a window, at the game's first scene\n"
            "  --headless          no window and no sound; fixed 1/60 s steps\n"
            "  --frames N          stop after N frames (headless default: 600)\n"
            "  --seed S            random seed; a run is reproducible from seed and input\n"
