@@ -196,11 +196,11 @@ GameObject* makeScreenPanel(const std::string& name, const std::string& panelSpr
 
 void makeWinUI(GameObject* ui) {  // ui: the screen's content group
     label(ui, "scoreCaption", "Score", {0, 0.15f, -0.1f}, 0.26f, kInk);
-    label(ui, "score", "0", {0, -0.25f, -0.1f}, 0.5f, kInk);
+    label(ui, "score", "", {0, -0.25f, -0.1f}, 0.5f, kInk);
     label(ui, "bestCaption", "Best", {-1.1f, -0.85f, -0.1f}, 0.22f, kInk);
-    label(ui, "best", "0", {-1.1f, -1.15f, -0.1f}, 0.3f, kInk);
+    label(ui, "best", "", {-1.1f, -1.15f, -0.1f}, 0.3f, kInk);
     label(ui, "bonusCaption", "Time bonus", {1.1f, -0.85f, -0.1f}, 0.22f, kInk);
-    label(ui, "bonus", "0", {1.1f, -1.15f, -0.1f}, 0.3f, kInk);
+    label(ui, "bonus", "", {1.1f, -1.15f, -0.1f}, 0.3f, kInk);
     // Star places and the parent of the stars copied in for each star earned.
     const float xs[3] = {-1.2f, 0, 1.2f};
     const float ys[3] = {1.3f, 1.55f, 1.3f};
@@ -213,9 +213,9 @@ void makeWinUI(GameObject* ui) {  // ui: the screen's content group
 void makeLoseUI(GameObject* ui) {  // ui: the screen's content group
     label(ui, "message", "Out of luck!", {0, 1.45f, -0.1f}, 0.36f, kInk);
     label(ui, "scoreCaption", "Score", {0, 0.75f, -0.1f}, 0.26f, kInk);
-    label(ui, "score", "0", {0, 0.3f, -0.1f}, 0.5f, kInk);
+    label(ui, "score", "", {0, 0.3f, -0.1f}, 0.5f, kInk);
     label(ui, "bestCaption", "Best", {0, -0.4f, -0.1f}, 0.24f, kInk);
-    label(ui, "best", "0", {0, -0.75f, -0.1f}, 0.34f, kInk);
+    label(ui, "best", "", {0, -0.75f, -0.1f}, 0.34f, kInk);
 }
 
 // ---------------------------------------------------------------- the scene
