@@ -60,8 +60,7 @@ void Cell::RemoveCellEffect() {
     // The freed jewel may make a run now.
     if (BoardGrid<int>::inside(x, y)) {
         CellScript::map(x, y) = t;
-        if (GameObject* held = JewelSpawn::JewelList(x, y).get())
-            if (auto* jewel = held->GetComponent<Jewel>()) jewel->JewelProcessing();
+        if (Jewel* jewel = JewelSpawn::jewelAt(x, y)) jewel->JewelProcessing();
     }
 
     GameObject* self = gameObject();

@@ -207,3 +207,9 @@ void CellScript::describeStatics(FieldVisitor& v) {
     v.field("movedone", movedone);
     v.field("mapFailed", mapFailed);
 }
+
+Cell* CellScript::cellAt(int x, int y) {
+    if (!BoardGrid<int>::inside(x, y)) return nullptr;
+    engine::GameObject* o = Cells(x, y).get();
+    return o ? o->GetComponent<Cell>() : nullptr;
+}

@@ -5,6 +5,8 @@
 #include "board/BoardGrid.h"
 #include "engine/Behaviour.h"
 
+class Cell;
+
 // Builds the board from the level file and slides it into view.
 class CellScript : public engine::BehaviourT<CellScript> {
 public:
@@ -27,6 +29,8 @@ public:
     static bool validCode(int c);
     void GribCreate(const BoardGrid<int>& m);
     void GribMove();
+    // The cell behaviour on a board position, or nullptr (holes, off the board).
+    static Cell* cellAt(int x, int y);
 
     void describe(engine::FieldVisitor& v) override;
     static void describeStatics(engine::FieldVisitor& v);

@@ -15,17 +15,8 @@ namespace {
 
 const bool registered = (StaticFields::Register("Editor", &Editor::describeStatics), true);
 
-Jewel* jewelAt(int x, int y) {
-    if (!BoardGrid<int>::inside(x, y)) return nullptr;
-    GameObject* o = JewelSpawn::JewelList(x, y).get();
-    return o ? o->GetComponent<Jewel>() : nullptr;
-}
-
-Cell* cellAt(int x, int y) {
-    if (!BoardGrid<int>::inside(x, y)) return nullptr;
-    GameObject* o = CellScript::Cells(x, y).get();
-    return o ? o->GetComponent<Cell>() : nullptr;
-}
+Jewel* jewelAt(int x, int y) { return JewelSpawn::jewelAt(x, y); }
+Cell* cellAt(int x, int y) { return CellScript::cellAt(x, y); }
 
 void breakEffect(int x, int y) {
     if (Cell* c = cellAt(x, y)) c->RemoveCellEffect();

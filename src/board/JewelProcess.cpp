@@ -17,18 +17,10 @@ using namespace engine;
 
 namespace {
 
-Jewel* jewelAt(const Vec2& p) {
-    const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-    if (!BoardGrid<int>::inside(x, y)) return nullptr;
-    GameObject* o = JewelSpawn::JewelList(x, y).get();
-    return o ? o->GetComponent<Jewel>() : nullptr;
-}
+Jewel* jewelAt(const Vec2& p) { return JewelSpawn::jewelAt(static_cast<int>(p.x), static_cast<int>(p.y)); }
 
 void layerHit(const Vec2& p) {
-    const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-    if (!BoardGrid<int>::inside(x, y)) return;
-    GameObject* o = CellScript::Cells(x, y).get();
-    if (Cell* c = o ? o->GetComponent<Cell>() : nullptr) c->playAnimation();
+    if (Cell* c = CellScript::cellAt(static_cast<int>(p.x), static_cast<int>(p.y))) c->playAnimation();
 }
 
 GameObject* templateAt(const std::vector<ObjRef>& list, int index) {

@@ -199,3 +199,9 @@ void JewelSpawn::describeStatics(FieldVisitor& v) {
     v.grid("JewelList", JewelList.data(), kBoardCols, kBoardRows);
     if (startBoard) v.grid("startBoard", startBoard->data(), kBoardCols, kBoardRows);
 }
+
+Jewel* JewelSpawn::jewelAt(int x, int y) {
+    if (!BoardGrid<int>::inside(x, y)) return nullptr;
+    GameObject* o = JewelList(x, y).get();
+    return o ? o->GetComponent<Jewel>() : nullptr;
+}

@@ -8,6 +8,8 @@
 #include "engine/Components.h"
 #include "input/Supporter.h"
 
+class Jewel;
+
 // Creates jewels: the initial fill, the reshuffle and the refill after each drop pass.
 class JewelSpawn : public engine::BehaviourT<JewelSpawn> {
 public:
@@ -32,6 +34,8 @@ public:
     int RandomJewel();
     void Spawn(int x, int y);
     void SpawnJe();
+    // The jewel on a board position, or nullptr (also off the board).
+    static Jewel* jewelAt(int x, int y);
 
     void describe(engine::FieldVisitor& v) override;
     static void describeStatics(engine::FieldVisitor& v);
