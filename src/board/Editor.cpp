@@ -15,15 +15,8 @@ namespace {
 
 const bool registered = (StaticFields::Register("Editor", &Editor::describeStatics), true);
 
-Jewel* jewelAt(int x, int y) { return JewelSpawn::jewelAt(x, y); }
-Cell* cellAt(int x, int y) { return CellScript::cellAt(x, y); }
-
 void breakEffect(int x, int y) {
-    if (Cell* c = cellAt(x, y)) c->RemoveCellEffect();
-}
-
-GameObject* effectTemplate(const Jewel* j, int index) {
-    return index < static_cast<int>(j->effect.size()) ? j->effect[index].get() : nullptr;
+    if (Cell* c = CellScript::cellAt(x, y)) c->RemoveCellEffect();
 }
 
 const Vec2 kNone{-1, -1};
@@ -32,7 +25,7 @@ const Vec2 kNone{-1, -1};
 
 bool Editor::NeiChecker(const std::vector<Vec2>& l) {
     for (const Vec2& p : l) {
-        const Jewel* j = jewelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+        const Jewel* j = JewelSpawn::jewelAt(static_cast<int>(p.x), static_cast<int>(p.y));
         if (j && !j->listX.empty() && !j->listY.empty()) return false;
     }
     return true;
@@ -57,11 +50,11 @@ void Editor::DropAll() {
     // own target is worked out, and every column keeps its order.
     for (int y = 0; y < kBoardRows; ++y)
         for (int x = 0; x < kBoardCols; ++x)
-            if (Jewel* j = jewelAt(x, y); j && !j->isDestroy) j->drop();
+            if (Jewel* j = JewelSpawn::jewelAt(x, y); j && !j->isDestroy) j->drop();
 }
 
 void Editor::DestroyPosition(int i, int j) {
-    Jewel* g = jewelAt(i, j);
+    Jewel* g = JewelSpawn::jewelAt(i, j);
     if (g && g->type != 99 && CellScript::map(i, j) < 10) {
         g->Destroying();
         return;
@@ -113,11 +106,11 @@ Routine Editor::DestroyAllType(ObjRef obj) {
     // met as well.
     for (int x = 0; x < kBoardCols; ++x) {
         for (int y = 0; y < kBoardRows; ++y) {
-            Jewel* g = jewelAt(x, y);
+            Jewel* g = JewelSpawn::jewelAt(x, y);
             if (!g || g->type != t || g->isMove) continue;
             if (CellScript::map(x, y) >= 11) breakEffect(x, y);
             else g->Destroying();
-            Effect::LightingPoint(g->gameObject()->worldPosition(), effectTemplate(g, 5));
+            Effect::LightingPoint(g->gameObject()->worldPosition(), g->effectTemplate(5));
             co_await wait(0.3f);
         }
     }
@@ -134,21 +127,21 @@ void Editor::LightingRandomPoint() {
     if (MapLoader::Mode == 1 && MapLoader::CellNotEmpty < 1) {
         const Vec2 p = RandomStarWinPosLower();
         if (p == kNone) return;
-        g = jewelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+        g = JewelSpawn::jewelAt(static_cast<int>(p.x), static_cast<int>(p.y));
         if (!g) return;
         g->Destroying();
     } else {
         const Vec2 p = RandomPoint();
         if (p == kNone) return;
         const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-        g = jewelAt(x, y);
+        g = JewelSpawn::jewelAt(x, y);
         if (!g) return;
-        Cell* c = cellAt(x, y);
+        Cell* c = CellScript::cellAt(x, y);
         if (c && c->Type >= 11) c->RemoveCellEffect();
         else g->Destroying();
     }
     ++strikeHits;
-    Effect::LightingPoint(g->gameObject()->worldPosition(), effectTemplate(g, 5));
+    Effect::LightingPoint(g->gameObject()->worldPosition(), g->effectTemplate(5));
 }
 
 Vec2 Editor::RandomPoint() {
@@ -156,7 +149,7 @@ Vec2 Editor::RandomPoint() {
     for (int x = 0; x < kBoardCols; ++x) {
         for (int y = 0; y < kBoardRows; ++y) {
             const int code = CellScript::map(x, y);
-            const Cell* c = cellAt(x, y);
+            const Cell* c = CellScript::cellAt(x, y);
             if (!c) continue;
             if (code >= 1 && code <= 9 && c->Type >= 1) layered.emplace_back(x, y);
             if (code >= 10 && c->Type >= 11) effected.emplace_back(x, y);
@@ -174,7 +167,7 @@ Vec2 Editor::RandomPoint() {
         } else {
             break;
         }
-        const Jewel* j = jewelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+        const Jewel* j = JewelSpawn::jewelAt(static_cast<int>(p.x), static_cast<int>(p.y));
         if (j && !j->isMove) return p;
     }
     return kNone;
@@ -198,10 +191,10 @@ void Editor::addLighting() {
         const int x = Random::Range(0, kBoardCols);
         const int y = Random::Range(0, kBoardRows);
         if (CellScript::map(x, y) <= 0) continue;
-        Jewel* j = jewelAt(x, y);
+        Jewel* j = JewelSpawn::jewelAt(x, y);
         if (!j || j->type > 8 || j->PowerUp != 0) continue;
         j->PowerUp = Random::Range(2, 4);
-        Effect::SpawnSet(j->gameObject(), effectTemplate(j, 6), j->PowerUp);
+        Effect::SpawnSet(j->gameObject(), j->effectTemplate(6), j->PowerUp);
         return;
     }
 }

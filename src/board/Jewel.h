@@ -47,6 +47,11 @@ public:
     void CallDestroy(engine::Vec2 UnDestroyPosition);
     void DoPowerUp(int pow);
 
+    // Effect template `index` of the list above, or nullptr when the scene gives none.
+    engine::GameObject* effectTemplate(int index) const {
+        return index >= 0 && index < static_cast<int>(effect.size()) ? effect[index].get() : nullptr;
+    }
+
     // The "Render" child with the sprite display and the animation controller.
     engine::GameObject* render() const;
     void setState(int state);

@@ -23,10 +23,6 @@ void layerHit(const Vec2& p) {
     if (Cell* c = CellScript::cellAt(static_cast<int>(p.x), static_cast<int>(p.y))) c->playAnimation();
 }
 
-GameObject* templateAt(const std::vector<ObjRef>& list, int index) {
-    return index < static_cast<int>(list.size()) ? list[index].get() : nullptr;
-}
-
 }  // namespace
 
 void Jewel::JewelProcessing() { StartCoroutine(JewelProcess()); }
@@ -56,7 +52,7 @@ Routine Jewel::JewelProcess() {
                 if (auto* sd = r->GetComponent<SpriteDisplay>()) sd->enabled = false;
             PowerUp = 9;
             type = 9;
-            Effect::SpawnType9(templateAt(effect, 1), gameObject());
+            Effect::SpawnType9(effectTemplate(1), gameObject());
             Editor::LightingRandomPoint();
         } else {
             Destroying();
@@ -84,7 +80,7 @@ void Jewel::CallDestroy(Vec2 UnDestroyPosition) {
 void Jewel::DoPowerUp(int pow) {
     if (pow != 1 || PowerUp != 0) return;
     PowerUp = 1;
-    Effect::SpawnEnchan(templateAt(effect, 0), gameObject());
+    Effect::SpawnEnchan(effectTemplate(0), gameObject());
     Editor::LightingRandomPoint();
     layerHit(PosMap);
 }
@@ -116,15 +112,15 @@ Routine Jewel::destroy() {
     const Vec3 world = gameObject()->worldPosition();
     switch (PowerUp) {
         case 1:
-            Effect::SpawnBoom(world.xy(), templateAt(effect, 2), 0.5f);
+            Effect::SpawnBoom(world.xy(), effectTemplate(2), 0.5f);
             Editor::DestroyAround(PosMap);
             break;
         case 2:
-            Effect::RowLighting(world.y, templateAt(effect, 3));
+            Effect::RowLighting(world.y, effectTemplate(3));
             Editor::RowLighting(PosMap);
             break;
         case 3:
-            Effect::ColumnLighting(world.x, templateAt(effect, 4));
+            Effect::ColumnLighting(world.x, effectTemplate(4));
             Editor::ColumnLighting(PosMap);
             break;
         case 4:

@@ -111,7 +111,7 @@ void JewelSpawn::fillOnce(const BoardGrid<int>& map) {
                 jewel->PowerUp = 9;
                 if (auto* render = jewel->render())
                     if (auto* sd = render->GetComponent<SpriteDisplay>()) sd->enabled = false;
-                if (jewel->effect.size() > 1) Effect::SpawnType9(jewel->effect[1].get(), copy);
+                Effect::SpawnType9(jewel->effectTemplate(1), copy);
             }
             if (isStar && jewel) {
                 jewel->type = 99;

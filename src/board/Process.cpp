@@ -53,8 +53,7 @@ Routine Process::AddStarWin() {
     const int y = MaxCell(x);
     co_await next_frame();
 
-    GameObject* g = JewelSpawn::JewelList(x, y).get();
-    Jewel* jewel = g ? g->GetComponent<Jewel>() : nullptr;
+    Jewel* jewel = JewelSpawn::jewelAt(x, y);
     if (!jewel) {
         // The top cell is still empty: try again next frame with a new column; input stays blocked.
         StartCoroutine(AddStarWin());
@@ -63,8 +62,9 @@ Routine Process::AddStarWin() {
     // Whatever the jewel was, it becomes the star jewel and loses its power.
     jewel->type = 99;
     jewel->PowerUp = 99;
+    GameObject* g = jewel->gameObject();
     Effect::SpawnStarWin(g, star.get(), false);
-    if (GameObject* r = g->FindChild("Render"))
+    if (GameObject* r = jewel->render())
         if (auto* sd = r->GetComponent<SpriteDisplay>()) sd->enabled = false;
     MapLoader::starwin = g;
     if (stareff) Object::Instantiate(stareff.get());

@@ -17,17 +17,6 @@ namespace {
 Engine* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 
-class SilentAudio : public AudioDevice {
-public:
-    void playOneShot(const std::string&, float) override {}
-    int startLoop(const std::string&, float, bool) override { return next_++; }
-    void setMuted(int, bool) override {}
-    void stop(int) override {}
-
-private:
-    int next_ = 1;
-};
-
 // Points references that lead inside a copied tree at the copies.
 class RemapVisitor : public FieldVisitor {
 public:

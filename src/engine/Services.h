@@ -80,6 +80,19 @@ private:
 #include <map>
 namespace engine {
 
+// Sound output that plays nothing: headless runs, tests, machines without a sound device.
+// Voices are still numbered, so the callers' bookkeeping is the same as with real sound.
+class SilentAudio : public AudioDevice {
+public:
+    void playOneShot(const std::string&, float) override {}
+    int startLoop(const std::string&, float, bool) override { return nextVoice_++; }
+    void setMuted(int, bool) override {}
+    void stop(int) override {}
+
+private:
+    int nextVoice_ = 1;
+};
+
 // Settings kept in memory only (tests, and the fallback when no store can be opened).
 class MemorySettings : public SettingsStore {
 public:

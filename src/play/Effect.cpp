@@ -35,8 +35,6 @@ GameObject* freeCopy(GameObject* templ, float x, float y, float lifetime) {
     return copy;
 }
 
-Sound* sound() { return Sound::get(); }
-
 }  // namespace
 
 int Effect::comboIndex() {
@@ -115,22 +113,22 @@ void Effect::SpawnClock(GameObject* obj, GameObject* parent, Vec3 q) {
 }
 
 void Effect::SpawnBoom(Vec2 pos, GameObject* obj, float time) {
-    if (Sound* s = sound()) s->boom();
+    if (Sound* s = Sound::get()) s->boom();
     freeCopy(obj, pos.x, pos.y, time);
 }
 
 void Effect::RowLighting(float y, GameObject* obj) {
-    if (Sound* s = sound()) s->elec();
+    if (Sound* s = Sound::get()) s->elec();
     freeCopy(obj, 0, y, 0.4f);
 }
 
 void Effect::ColumnLighting(float x, GameObject* obj) {
-    if (Sound* s = sound()) s->elec();
+    if (Sound* s = Sound::get()) s->elec();
     freeCopy(obj, x, 0, 0.4f);
 }
 
 void Effect::LightingPoint(Vec3 pos, GameObject* obj) {
-    if (Sound* s = sound()) s->bliz();
+    if (Sound* s = Sound::get()) s->bliz();
     freeCopy(obj, pos.x, pos.y, 0.5f);
 }
 

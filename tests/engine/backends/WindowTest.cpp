@@ -82,7 +82,9 @@ TEST_F(DummyVideoWindow, OpensAtTheLayoutsProportions) {
     EXPECT_GT(width, 0);
     EXPECT_NEAR(static_cast<double>(width) / height, 480.0 / 800.0, 0.01);
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) EXPECT_LE(height, usable.h);
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        EXPECT_LE(height, usable.h);
+    }
 }
 
 TEST_F(DummyVideoWindow, MouseBecomesThePointerInLayoutPixels) {
