@@ -71,7 +71,7 @@ void Cell::RemoveCellEffect() {
     }
 
     if (Sound* sound = Sound::get()) {
-        if (old % 10 == 4) sound->lockcash();
+        if (CellScript::followsLockRule(old)) sound->lockcash();
         else sound->icecash();
     }
 }

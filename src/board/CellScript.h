@@ -31,6 +31,9 @@ public:
     void GribMove();
     // The cell behaviour on a board position, or nullptr (holes, off the board).
     static Cell* cellAt(int x, int y);
+    // The lock rule: a code whose units digit is 4 holds its jewel and lets nothing fall through
+    // (also true of a plain cell of four layers).
+    static bool followsLockRule(int code) { return code % 10 == 4; }
 
     void describe(engine::FieldVisitor& v) override;
     static void describeStatics(engine::FieldVisitor& v);

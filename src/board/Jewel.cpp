@@ -18,16 +18,13 @@ constexpr float kFallSpeed = 10.0f;  // units per second
 constexpr float kSlideSpeed = 8.0f;
 constexpr float kTolerance = 0.15f;
 
-bool isLock(int code) { return code % 10 == 4; }
-
 float moveTowards(float from, float to, float step) {
     if (std::fabs(to - from) <= step) return to;
     return from + (to > from ? step : -step);
 }
 
 void callWin() {
-    if (auto* top = Object::Find("top"))
-        if (auto* menu = top->GetComponent<Menu>()) menu->Win();
+    if (Menu* menu = Menu::onTop()) menu->Win();
 }
 
 }  // namespace
@@ -38,7 +35,7 @@ void Jewel::Update() {
     if (baseY != -1) MoveToStart();
     const Vec3& p = gameObject()->localPosition;
     if (X != -1 && X != p.x) MoveToX(X);
-    if (Y != -1 && Y != gameObject()->localPosition.y) MoveToY(Y);
+    if (Y != -1 && Y != p.y) MoveToY(Y);
 }
 
 void Jewel::MoveToStart() {
@@ -62,7 +59,7 @@ void Jewel::MoveToStart() {
     if (isDestroy) return;
     const int px = static_cast<int>(PosMap.x), py = static_cast<int>(PosMap.y);
     // A jewel held by a lock takes no part in runs until the lock breaks.
-    if (BoardGrid<int>::inside(px, py) && !isLock(CellScript::map(px, py))) JewelProcessing();
+    if (BoardGrid<int>::inside(px, py) && !CellScript::followsLockRule(CellScript::map(px, py))) JewelProcessing();
     if (type == 99 && WinChecker()) callWin();
     setState(103);
     if (collider_) collider_->enabled = true;
@@ -101,11 +98,11 @@ void Jewel::MoveToY(float t) {
 int Jewel::PosChecker(int px, int py) {
     if (!BoardGrid<int>::inside(px, py)) return -1;
     const auto& map = CellScript::map;
-    if (isLock(map(px, py))) return -1;
+    if (CellScript::followsLockRule(map(px, py))) return -1;
     int target = py;
     // Holes and occupied cells on the way are passed over; only a lock stops the way down.
     for (int i = py - 1; i >= 0; --i) {
-        if (isLock(map(px, i))) break;
+        if (CellScript::followsLockRule(map(px, i))) break;
         if (!JewelSpawn::JewelList(px, i) && map(px, i) >= 1) target = i;
     }
     return target;

@@ -124,8 +124,7 @@ Routine Jewel::destroy() {
             Editor::ColumnLighting(PosMap);
             break;
         case 4:
-            if (GameObject* top = Object::Find("top"))
-                if (auto* menu = top->GetComponent<Menu>()) menu->timeinc(BonusTime);
+            if (Menu* menu = Menu::onTop()) menu->timeinc(BonusTime);
             break;
         default:  // 0 none; 9 a colour bomb acts only when swapped
             break;

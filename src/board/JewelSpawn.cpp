@@ -22,8 +22,6 @@ void setTemplateSprite(GameObject* templ, const Sprite& sprite) {
         if (auto* sd = render->GetComponent<SpriteDisplay>()) sd->sprite = sprite;
 }
 
-bool isLock(int code) { return code % 10 == 4; }
-
 }  // namespace
 
 void JewelSpawn::Awake() {
@@ -123,7 +121,7 @@ void JewelSpawn::fillOnce(const BoardGrid<int>& map) {
             }
             JewelList(x, y) = ObjRef(copy);
             // The first lock of a column from the top holds its jewel and keeps the cells below empty.
-            if (code >= 11 && isLock(code)) break;
+            if (code >= 11 && CellScript::followsLockRule(code)) break;
         }
     }
 }
@@ -170,7 +168,7 @@ void JewelSpawn::SpawnJe() {
         // New jewels only come in above the highest lock of the column.
         int start = 0;
         for (int y = kBoardRows - 1; y >= 0; --y)
-            if (isLock(map(x, y))) {
+            if (CellScript::followsLockRule(map(x, y))) {
                 start = y + 1;
                 break;
             }

@@ -49,8 +49,7 @@ void Effect::SpawnNumber(Vec2 pos, GameObject* obj, const std::vector<Sprite>& s
     if (!Menu::IsLose && !Menu::IsWin) MapLoader::score += 10 + 10 * k;
     // The classic score bar fills whatever the outcome flags say.
     if (MapLoader::Mode == 0)
-        if (GameObject* top = Object::Find("top"))
-            if (auto* menu = top->GetComponent<Menu>()) menu->scoreinc(5 + 5 * k);
+        if (Menu* menu = Menu::onTop()) menu->scoreinc(5 + 5 * k);
     if (copy) {
         GameObject* render = copy->FindChild("Render");
         SpriteDisplay* display = (render ? render : copy)->GetComponent<SpriteDisplay>();

@@ -36,6 +36,11 @@ std::int64_t storedClassicBest() {
 }
 }  // namespace
 
+Menu* Menu::onTop() {
+    GameObject* top = Object::Find("top");
+    return top ? top->GetComponent<Menu>() : nullptr;
+}
+
 void Menu::Start() {
     onetime = false;
     if (MapLoader::Mode == 1) {

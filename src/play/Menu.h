@@ -30,6 +30,8 @@ public:
     engine::Routine ClassicUplevel();
     void timeCountdown();
     void ScoreInc();
+    // The top bar's Menu of the running play, or nullptr outside a play.
+    static Menu* onTop();
 
     void describe(engine::FieldVisitor& v) override;
     static void describeStatics(engine::FieldVisitor& v);
