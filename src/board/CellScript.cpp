@@ -136,14 +136,18 @@ void CellScript::Awake() {
         // A broken level file: say what is wrong once, build nothing, and leave the play.
         mapFailed = true;
         map.fill(0);
-        Log::Error(error);
-        if (Engine::current().hasScene("HomeScene")) SceneManager::LoadScene("HomeScene");
-        else OS::Quit(3);
+        leaveBrokenLevel(error);
         return;
     }
     mapFailed = false;
     map = *read;
     GribCreate(map);
+}
+
+void CellScript::leaveBrokenLevel(const std::string& message) {
+    Log::Error(message);
+    if (Engine::current().hasScene("HomeScene")) SceneManager::LoadScene("HomeScene");
+    else OS::Quit(3);
 }
 
 void CellScript::Update() {

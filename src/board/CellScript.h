@@ -31,6 +31,9 @@ public:
     void GribMove();
     // The cell behaviour on a board position, or nullptr (holes, off the board).
     static Cell* cellAt(int x, int y);
+    // A level that cannot be played: says why once and leaves the play (to the home scene, or
+    // out of the program with status 3 where there is no menu to go back to).
+    static void leaveBrokenLevel(const std::string& message);
     // The lock rule: a code whose units digit is 4 holds its jewel and lets nothing fall through
     // (also true of a plain cell of four layers).
     static bool followsLockRule(int code) { return code % 10 == 4; }

@@ -127,12 +127,9 @@ void JewelSpawn::fillOnce(const BoardGrid<int>& map) {
 }
 
 void JewelSpawn::giveUp() {
-    Log::Error("level file \"Maps/" + MapLoader::MapPlayer.name() + "\": no move was possible after " +
-               std::to_string(kMaxFills) + " fills of its board; the play cannot start");
-    if (Engine::current().hasScene("HomeScene"))
-        SceneManager::LoadScene("HomeScene");
-    else
-        OS::Quit(3);
+    CellScript::leaveBrokenLevel("level file \"Maps/" + MapLoader::MapPlayer.name() +
+                                 "\": no move was possible after " + std::to_string(kMaxFills) +
+                                 " fills of its board; the play cannot start");
 }
 
 void JewelSpawn::Spawn(int x, int y) {
