@@ -73,7 +73,6 @@ class AudioSource : public ComponentT<AudioSource> {
 public:
     std::string clip;      // the looping clip
     bool loop = true;
-    bool playOnAwake = false;
     float volume = 1.0f;
     void Play();
     void PlayOneShot(const std::string& clipName, float volumeScale = 1.0f);
@@ -83,7 +82,7 @@ public:
     ~AudioSource() override;
     AudioSource() = default;
     AudioSource(const AudioSource& o)
-        : ComponentT<AudioSource>(o), clip(o.clip), loop(o.loop), playOnAwake(o.playOnAwake),
+        : ComponentT<AudioSource>(o), clip(o.clip), loop(o.loop),
           volume(o.volume), mute_(o.mute_) {}
 
 private:

@@ -14,9 +14,10 @@ void Music::Awake() {
     if (!music) {
         Object::DontDestroyOnLoad(gameObject());
         music = this;
-        // The loop starts with the object that keeps it; muting never stops it.
+        // The loop starts with the one object that keeps it and plays for the whole run; the
+        // switch only mutes it.
         if (auto* source = gameObject()->GetComponent<AudioSource>())
-            if (source->playOnAwake && !source->isPlaying()) source->Play();
+            if (!source->isPlaying()) source->Play();
     } else if (music.get() != this) {
         Object::Destroy(gameObject());
     }

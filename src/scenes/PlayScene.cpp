@@ -343,7 +343,6 @@ void buildPlayScene(Engine& eng) {
     auto* musicSource = musicObj->AddComponent<AudioSource>();
     musicSource->clip = "music";
     musicSource->loop = true;
-    musicSource->playOnAwake = true;
     musicSource->volume = 0.6f;  // the loop sits under the effects, so a burst of them never clips
     musicObj->AddComponent<Music>();
     auto* soundObj = Object::Create("Sound");
