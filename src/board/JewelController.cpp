@@ -25,10 +25,7 @@ std::vector<Vec2> joinRun(std::vector<Vec2> before, Vec2 centre, const std::vect
 }  // namespace
 
 bool JewelController::Matchable(int type, int x, int y) {
-    if (!BoardGrid<int>::inside(x, y)) return false;
-    auto* obj = JewelSpawn::JewelList(x, y).get();
-    if (!obj) return false;
-    auto* j = obj->GetComponent<Jewel>();
+    const Jewel* j = JewelSpawn::jewelAt(x, y);
     if (!j) return false;
     // Locked and iced jewels never extend a run; nor do jewels on their way somewhere or out.
     return j->type == type && !j->isDestroy && !j->isMove && CellScript::map(x, y) <= 9;

@@ -24,10 +24,9 @@ struct View {
 void Supporter::SetVirtualJewel() {
     for (int x = 0; x < kBoardCols; ++x)
         for (int y = 0; y < kBoardRows; ++y) {
-            int entry = -1;
-            if (auto* obj = JewelSpawn::JewelList(x, y).get())
-                if (auto* j = obj->GetComponent<Jewel>(); j && CellScript::map(x, y) < 10) entry = j->type;
-            virtualjewel(x, y) = entry;
+            // Lock and ice keep their jewels out of every move.
+            const Jewel* j = JewelSpawn::jewelAt(x, y);
+            virtualjewel(x, y) = j && CellScript::map(x, y) < 10 ? j->type : -1;
         }
 }
 
