@@ -96,7 +96,7 @@ void Engine::setAudio(std::unique_ptr<AudioDevice> a) { audio_ = a ? std::move(a
 std::shared_ptr<GameObject> Engine::makeObject(const std::string& name) {
     auto obj = std::make_shared<GameObject>(name);
     obj->engine_ = this;
-    obj->id_ = nextId();
+    obj->id_ = ++lastId_;
     return obj;
 }
 
@@ -132,17 +132,9 @@ void Engine::detach(GameObject* obj) {
 
 void Engine::attachTo(std::shared_ptr<GameObject> obj, GameObject* parent) {
     GameObject* raw = obj.get();
-    if (raw->parent_ || std::any_of(roots_.begin(), roots_.end(), [raw](auto& p) { return p.get() == raw; }) ||
-        std::any_of(templates_.begin(), templates_.end(), [raw](auto& p) { return p.get() == raw; }))
-        detach(raw);
+    detach(raw);  // from wherever it was; a new object is nowhere yet
     bool asTemplate = parent ? parent->template_ : raw->template_;
-    std::vector<GameObject*> stack{raw};
-    while (!stack.empty()) {
-        auto* o = stack.back();
-        stack.pop_back();
-        o->template_ = asTemplate;
-        for (auto& c : o->children_) stack.push_back(c.get());
-    }
+    markTemplate(raw, asTemplate);
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(obj));
@@ -152,6 +144,11 @@ void Engine::attachTo(std::shared_ptr<GameObject> obj, GameObject* parent) {
         roots_.push_back(std::move(obj));
     }
     if (!building_ && !asTemplate && raw->activeInHierarchy()) awakeTree(raw);
+}
+
+void Engine::markTemplate(GameObject* root, bool asTemplate) {
+    root->template_ = asTemplate;
+    for (auto& c : root->children_) markTemplate(c.get(), asTemplate);
 }
 
 void Engine::awakeTree(GameObject* obj) {
@@ -213,24 +210,13 @@ GameObject* Engine::instantiate(GameObject* original, GameObject* parent) {
     RemapVisitor remap(map);
     for (auto* c : copied) c->describe(remap);
     GameObject* raw = copy.get();
-    // A copy belongs to the scene even when the original is a template.
-    std::vector<GameObject*> stack{raw};
-    while (!stack.empty()) {
-        auto* o = stack.back();
-        stack.pop_back();
-        o->template_ = false;
-        for (auto& ch : o->children_) stack.push_back(ch.get());
-    }
-    if (parent && parent->template_) {
+    // A copy belongs to the scene, even when the original is a template, unless it is made
+    // inside a template.
+    const bool asTemplate = parent && parent->template_;
+    markTemplate(raw, asTemplate);
+    if (asTemplate) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(copy));
-        std::vector<GameObject*> st{raw};
-        while (!st.empty()) {
-            auto* o = st.back();
-            st.pop_back();
-            o->template_ = true;
-            for (auto& ch : o->children_) st.push_back(ch.get());
-        }
         return raw;
     }
     if (parent) {
@@ -502,7 +488,6 @@ void Engine::runRemovals() {
 
 void Engine::step(float realDelta) {
     ++frame_;
-    unscaledDelta_ = realDelta;
     if (frame_ == 1 || smoothedUnscaled_ <= 0) smoothedUnscaled_ = realDelta;
     else smoothedUnscaled_ += (realDelta - smoothedUnscaled_) * 0.2f;
     deltaTime_ = realDelta * timeScale;
@@ -520,12 +505,10 @@ void Engine::step(float realDelta) {
         doSceneLoad(name);
     }
     overlay_.clear();
-    inOverlay_ = true;
     std::vector<Behaviour*> list;
     collectBehaviours(list);
     for (auto* b : list)
         if (b->started_ && b->enabled && !b->gameObject()->removed_) b->OnOverlay();
-    inOverlay_ = false;
 
     input.pressed = false;
     input.released = false;

@@ -81,9 +81,6 @@ public:
     void keepOnLoad(GameObject* obj);
     GameObject* find(std::string_view name) const;  // active objects of the scene only
     std::vector<GameObject*> sceneObjects() const;  // depth-first, scene order, all states
-    void notifyActivated(GameObject* obj);           // awakes what activation brings in
-    void notifyComponentAdded(GameObject* obj, Component* c);
-    int nextId() { return ++lastId_; }
 
     // Scenes
     using SceneBuilder = std::function<void(Engine&)>;
@@ -97,7 +94,6 @@ public:
     // Time
     float deltaTime() const { return deltaTime_; }
     float smoothDeltaTime() const { return smoothDeltaTime_; }
-    float unscaledDeltaTime() const { return unscaledDelta_; }
     float timeScale = 1;
     double gameTime() const { return gameTime_; }
     std::uint64_t frame() const { return frame_; }
@@ -119,7 +115,7 @@ public:
     void seed(std::uint32_t s) { rng_.seed(s); }
     int randomRange(int a, int b);  // uniform in [a, b); a when b <= a
 
-    // Overlay drawing (only inside OnOverlay)
+    // Overlay drawing, from OnOverlay
     Color overlayColor{1, 1, 1, 1};
     int overlayDepth = 0;
     void overlayTexture(float x, float y, float w, float h, const std::string& sprite);
@@ -129,7 +125,6 @@ public:
     void step(float realDelta);
     // The draw list of the current scene state.
     DrawList buildDrawList() const;
-    const std::vector<OverlayItem>& lastOverlay() const { return overlay_; }
 
     // Quit
     void quit(int code = 0) { quitRequested_ = true; exitCode_ = code; }
@@ -159,6 +154,9 @@ private:
         std::function<void()> fn;
     };
 
+    void notifyActivated(GameObject* obj);  // awakes what activation brings in
+    void notifyComponentAdded(GameObject* obj, Component* c);
+    static void markTemplate(GameObject* root, bool asTemplate);  // the whole tree
     std::shared_ptr<GameObject> makeObject(const std::string& name);
     void detach(GameObject* obj);
     void attachTo(std::shared_ptr<GameObject> obj, GameObject* parent);
@@ -187,10 +185,9 @@ private:
     bool building_ = false;
     int lastId_ = 0;
 
-    float deltaTime_ = 0, smoothDeltaTime_ = 0, unscaledDelta_ = 0, smoothedUnscaled_ = 0;
+    float deltaTime_ = 0, smoothDeltaTime_ = 0, smoothedUnscaled_ = 0;
     double gameTime_ = 0;
     std::uint64_t frame_ = 0;
-    bool inOverlay_ = false;
     std::vector<OverlayItem> overlay_;
 
     std::mt19937 rng_;
