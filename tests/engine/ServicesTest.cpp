@@ -285,3 +285,34 @@ TEST(StateDumpTest, ListsStaticsObjectsAndRecordedLists) {
 }
 
 }  // namespace
+
+namespace {
+
+class OverlayProbe : public BehaviourT<OverlayProbe> {
+public:
+    int passes = 0;
+    void OnOverlay() override {
+        ++passes;
+        Overlay::setColor({1, 1, 1, 0.5f});
+        Overlay::setDepth(-1000);
+        Overlay::DrawTexture(0, 0, 480, 800, "fade");
+        Overlay::setDepth(5);
+        Overlay::DrawTexture(10, 10, 20, 20, "dot");
+    }
+};
+
+TEST(OverlayTest, RunsEveryFrameEvenHeadlessAndLowerDepthIsDrawnLater) {
+    Engine eng;
+    auto* probe = eng.createObject("Screen")->AddComponent<OverlayProbe>();
+    eng.step(1 / 60.f);
+    eng.step(1 / 60.f);
+    EXPECT_EQ(probe->passes, 2);
+    auto overlay = eng.buildDrawList().overlay;
+    ASSERT_EQ(overlay.size(), 2u);  // only this frame's pass
+    EXPECT_EQ(overlay[0].sprite, "dot");
+    EXPECT_EQ(overlay[1].sprite, "fade");
+    EXPECT_FLOAT_EQ(overlay[1].color.a, 0.5f);
+    EXPECT_FLOAT_EQ(overlay[1].w, 480);
+}
+
+}  // namespace
