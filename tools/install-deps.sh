@@ -13,6 +13,10 @@ packages=(
 if [[ "${1:-}" == "--tools" ]]; then
   packages+=(sox libsox-fmt-base python3 imagemagick xvfb xdotool)
 fi
+# The Debian package (tools/make-deb.sh) and the check that it installs on a fresh system.
+if [[ "${1:-}" == "--packaging" ]]; then
+  packages+=(dpkg-dev file desktop-file-utils appstream debootstrap)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,12 @@
 #include "app/Application.h"
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "app/ContactSheet.h"
+#include "app/DataLocation.h"
 #include "engine/AnimationLibrary.h"
 #include "engine/Api.h"
 #include "engine/InputScript.h"
@@ -17,9 +17,6 @@
 #ifndef LODESTAR_VERSION
 #define LODESTAR_VERSION "dev"
 #endif
-#ifndef LODESTAR_SOURCE_RESOURCES
-#define LODESTAR_SOURCE_RESOURCES "Resources"
-#endif
 
 namespace app {
 
@@ -27,14 +24,6 @@ namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr std::uint64_t kDefaultHeadlessFrames = 600;
-
-std::string findResources(const std::string& given) {
-    namespace fs = std::filesystem;
-    if (!given.empty()) return given;
-    for (const char* candidate : {"Resources", "../Resources", "../../Resources", LODESTAR_SOURCE_RESOURCES})
-        if (fs::exists(fs::path(candidate) / "Sprites")) return candidate;
-    return LODESTAR_SOURCE_RESOURCES;
-}
 
 engine::backends::RenderConfig renderConfig(engine::Engine& eng, float density) {
     engine::backends::RenderConfig rc;
@@ -59,7 +48,7 @@ int run(const CommandLine& cl) {
     }
 
     engine::EngineConfig config;
-    config.resourcesDir = findResources(cl.resourcesDir);
+    config.resourcesDir = findResources(cl.resourcesDir, currentProgramPath());
     config.seed = cl.seedGiven ? cl.seed
                                : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Engine eng(config);
