@@ -58,6 +58,7 @@ const std::string& AnimationController::clipFor(int state) const {
 }
 
 std::vector<std::string> AnimationLibrary::load(const std::string& resourcesDir) {
+    ++generation_;
     std::vector<std::string> errors;
     const std::string path = resourcesDir + "/Animations/animations.json";
     std::ifstream in(path);
@@ -136,6 +137,16 @@ std::vector<std::string> AnimationLibrary::load(const std::string& resourcesDir)
 const AnimationClip* AnimationLibrary::clip(const std::string& name) const {
     auto it = clips_.find(name);
     return it == clips_.end() ? nullptr : &it->second;
+}
+
+const AnimationClip* AnimationLibrary::clip(const std::string& name, ClipCache& cache) const {
+    if (cache.library != this || cache.generation != generation_ || cache.name != name) {
+        cache.library = this;
+        cache.generation = generation_;
+        cache.name = name;
+        cache.clip = clip(name);
+    }
+    return cache.clip;
 }
 
 const AnimationController* AnimationLibrary::controller(const std::string& name) const {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "Components.h"
 #include "Vec.h"
 
 namespace engine {
@@ -39,10 +40,13 @@ class AnimationLibrary {
 public:
     std::vector<std::string> load(const std::string& resourcesDir);
     const AnimationClip* clip(const std::string& name) const;
+    // The same, remembered in `cache` so that a player asking every frame looks it up once.
+    const AnimationClip* clip(const std::string& name, ClipCache& cache) const;
     const AnimationController* controller(const std::string& name) const;
     const std::map<std::string, AnimationClip>& clips() const { return clips_; }
 
 private:
+    unsigned generation_ = 0;  // counts loads: a remembered clip of an earlier load is looked up again
     std::map<std::string, AnimationClip> clips_;
     std::map<std::string, AnimationController> controllers_;
 };

@@ -22,6 +22,10 @@ public:
     // Class name without namespace, for the state dump.
     std::string typeName() const;
 
+    bool isKind(ComponentKind kind) const override {
+        return kind == componentKind<Behaviour>() || Component::isKind(kind);
+    }
+
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
 
@@ -38,6 +42,7 @@ public:
         auto c = std::make_unique<Derived>(static_cast<const Derived&>(*this));
         return c;
     }
+    bool isKind(ComponentKind kind) const override { return kind == componentKind<Derived>() || Base::isKind(kind); }
 };
 
 }  // namespace engine

@@ -30,6 +30,17 @@ public:
     Vec2 offset{0, 0};
 };
 
+struct AnimationClip;
+class AnimationLibrary;
+
+// A clip name and the clip data it was last found to mean.
+struct ClipCache {
+    std::string name;
+    const AnimationClip* clip = nullptr;
+    const AnimationLibrary* library = nullptr;
+    unsigned generation = 0;
+};
+
 // Integer parameters ("state") that select procedural animations from the animation data.
 // `controller` names the entry of the animation data that maps states to clips.
 class Animator : public ComponentT<Animator> {
@@ -47,6 +58,7 @@ public:
     int spriteKeysDone = 0;  // sprite switches of the clip already applied
     void restart() { clipTime = 0; spriteKeysDone = 0; clip.clear(); dirty = true; }
     bool dirty = true;    // the clip must be looked up again
+    ClipCache clipCache;
 };
 
 // Plays named clips of the animation data on its object.
@@ -57,6 +69,7 @@ public:
     float clipTime = 0;
     int spriteKeysDone = 0;
     std::vector<std::string> played;  // every clip asked for, in order (for the dump and tests)
+    ClipCache clipCache;
 };
 
 class TextLabel : public ComponentT<TextLabel> {

@@ -116,6 +116,7 @@ GameObject* Engine::createTemplate(const std::string& name) {
 }
 
 void Engine::detach(GameObject* obj) {
+    sceneChanged();
     auto eraseFrom = [obj](std::vector<std::shared_ptr<GameObject>>& list) {
         auto it = std::find_if(list.begin(), list.end(), [obj](auto& p) { return p.get() == obj; });
         if (it == list.end()) return false;
@@ -143,6 +144,7 @@ void Engine::attachTo(std::shared_ptr<GameObject> obj, GameObject* parent) {
     } else {
         roots_.push_back(std::move(obj));
     }
+    sceneChanged();
     if (!building_ && !asTemplate && raw->activeInHierarchy()) awakeTree(raw);
 }
 
@@ -151,15 +153,20 @@ void Engine::markTemplate(GameObject* root, bool asTemplate) {
     for (auto& c : root->children_) markTemplate(c.get(), asTemplate);
 }
 
+void Engine::awake(Behaviour* b) {
+    b->awoken_ = true;
+    startsPending_ = true;
+    b->Awake();
+}
+
 void Engine::awakeTree(GameObject* obj) {
     if (!obj->activeInHierarchy() || obj->template_) return;
     std::vector<Behaviour*> pending;
-    for (auto& c : obj->components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->awoken_) pending.push_back(b);
+    for (auto* b : obj->behaviours_)
+        if (!b->awoken_) pending.push_back(b);
     for (auto* b : pending) {
         if (obj->removed_) return;
-        b->awoken_ = true;
-        b->Awake();
+        awake(b);
     }
     auto children = obj->children_;  // Awake may add or remove children
     for (auto& c : children)
@@ -171,10 +178,10 @@ void Engine::notifyActivated(GameObject* obj) {
 }
 
 void Engine::notifyComponentAdded(GameObject* obj, Component* c) {
-    auto* b = dynamic_cast<Behaviour*>(c);
-    if (!b || building_ || obj->template_ || !obj->activeInHierarchy()) return;
-    b->awoken_ = true;
-    b->Awake();
+    if (obj->template_) return;
+    sceneChanged();
+    if (!c->isKind(componentKind<Behaviour>()) || building_ || !obj->activeInHierarchy()) return;
+    awake(static_cast<Behaviour*>(c));
 }
 
 GameObject* Engine::instantiate(GameObject* original, GameObject* parent) {
@@ -190,14 +197,14 @@ GameObject* Engine::instantiate(GameObject* original, GameObject* parent) {
         map[src] = {dst, dst.get()};
         for (auto& c : src->components_) {
             auto cc = c->clone();
-            cc->owner_ = dst.get();
-            if (auto* b = dynamic_cast<Behaviour*>(cc.get())) {
+            if (cc->isKind(componentKind<Behaviour>())) {
+                auto* b = static_cast<Behaviour*>(cc.get());
                 b->awoken_ = false;
                 b->started_ = false;
             }
             map[c.get()] = {dst, cc.get()};
             copied.push_back(cc.get());
-            dst->components_.push_back(std::move(cc));
+            dst->adopt(std::move(cc));
         }
         for (auto& ch : src->children_) {
             auto cch = copyTree(ch.get(), false);
@@ -225,6 +232,7 @@ GameObject* Engine::instantiate(GameObject* original, GameObject* parent) {
     } else {
         roots_.push_back(std::move(copy));
     }
+    sceneChanged();
     if (!building_ && raw->activeInHierarchy()) awakeTree(raw);
     return raw;
 }
@@ -258,18 +266,40 @@ std::vector<GameObject*> Engine::sceneObjects() const {
     return out;
 }
 
-GameObject* Engine::find(std::string_view name) const {
-    for (auto* o : sceneObjects())
-        if (o->name == name && o->activeInHierarchy()) return o;
+namespace {
+// The first active object in scene order for which `match` holds; inactive subtrees are skipped.
+// A walk of the tree rather than of the frame lists, so it may be used in the middle of a pass.
+template <class Match>
+GameObject* firstActive(const std::vector<std::shared_ptr<GameObject>>& list, const Match& match) {
+    for (auto& o : list) {
+        if (!o->activeSelf() || o->removed()) continue;
+        if (match(o.get())) return o.get();
+        if (auto* found = firstActive(o->children(), match)) return found;
+    }
     return nullptr;
 }
+}  // namespace
 
-void Engine::collectBehaviours(std::vector<Behaviour*>& out) const {
-    for (auto* o : sceneObjects()) {
-        if (!o->activeInHierarchy()) continue;
-        for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
-    }
+GameObject* Engine::find(std::string_view name) const {
+    return firstActive(roots_, [name](GameObject* o) { return o->name == name; });
+}
+
+void Engine::refreshLists() const {
+    if (!listsStale_) return;
+    listsStale_ = false;
+    startsPending_ = true;  // an object that came back into the scene may not have started yet
+    nodes_.clear();
+    behaviours_.clear();
+    animated_.clear();
+    auto walk = [this](auto& self, GameObject* o, int parent) -> void {
+        if (!o->active_ || o->removed_) return;
+        int index = static_cast<int>(nodes_.size());
+        nodes_.push_back({o, parent});
+        behaviours_.insert(behaviours_.end(), o->behaviours_.begin(), o->behaviours_.end());
+        if (o->animator_ || o->clipPlayer_) animated_.push_back(o);
+        for (auto& c : o->children_) self(self, c.get(), index);
+    };
+    for (auto& r : roots_) walk(walk, r.get(), -1);
 }
 
 // ---------------------------------------------------------------- scenes
@@ -326,19 +356,19 @@ Vec3 Engine::worldToScreen(const Vec3& w) const {
 GameObject* Engine::overlapPoint(const Vec2& p) const {
     GameObject* best = nullptr;
     float bestZ = std::numeric_limits<float>::infinity();
-    for (auto* o : sceneObjects()) {
-        if (!o->activeInHierarchy()) continue;
-        auto* box = o->GetComponent<BoxCollider>();
-        if (!box || !box->enabled) continue;
+    firstActive(roots_, [&](GameObject* o) {
+        auto* box = o->collider_;
+        if (!box || !box->enabled) return false;
         Vec3 centre = o->TransformPoint({box->offset.x, box->offset.y, 0});
         Vec3 s = o->worldScale();
         float hw = std::fabs(box->size.x * s.x) / 2, hh = std::fabs(box->size.y * s.y) / 2;
-        if (std::fabs(p.x - centre.x) > hw || std::fabs(p.y - centre.y) > hh) continue;
+        if (std::fabs(p.x - centre.x) > hw || std::fabs(p.y - centre.y) > hh) return false;
         if (centre.z <= bestZ) {  // ties go to the later object, which is drawn on top
             bestZ = centre.z;
             best = o;
         }
-    }
+        return false;
+    });
     return best;
 }
 
@@ -385,22 +415,31 @@ void NextFrame::await_suspend(Routine::Handle h) const noexcept {
 }
 
 void Engine::runStarts() {
-    std::vector<Behaviour*> list;
-    collectBehaviours(list);
-    for (auto* b : list) {
+    refreshLists();
+    if (!startsPending_) return;
+    startsPending_ = false;
+    // Starts may change the scene; the list is made anew only at the next pass, and the objects
+    // of the list stay in memory until the end of the frame.
+    for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ || !b->awoken_) continue;
         auto* o = b->gameObject();
-        if (b->started_ || !b->awoken_ || !b->enabled || o->removed_ || !o->activeInHierarchy()) continue;
+        if (!b->enabled || o->removed_ || !o->activeInHierarchy()) {
+            startsPending_ = true;  // a disabled behaviour starts once it is enabled
+            continue;
+        }
         b->started_ = true;
         b->Start();
     }
 }
 
 void Engine::runUpdates() {
-    std::vector<Behaviour*> list;
-    collectBehaviours(list);
-    for (auto* b : list) {
+    refreshLists();
+    for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+        Behaviour* b = behaviours_[i];
         auto* o = b->gameObject();
-        if (!b->started_ || !b->enabled || o->removed_ || !o->activeInHierarchy()) continue;
+        // Until the scene changes in this pass, everything in the list is known to be active.
+        if (!b->started_ || !b->enabled || (listsStale_ && (o->removed_ || !o->activeInHierarchy()))) continue;
         b->Update();
     }
 }
@@ -430,10 +469,9 @@ void Engine::runRoutines() {
 
 namespace {
 template <class Player>
-void advanceClip(Player& p, const AnimationClip* clip, float dt, GameObject* owner) {
+void advanceClip(Player& p, const AnimationClip* clip, float dt, SpriteDisplay* display) {
     p.clipTime += dt;
     if (!clip) return;
-    auto* display = owner->GetComponent<SpriteDisplay>();
     while (p.spriteKeysDone < static_cast<int>(clip->sprites.size()) &&
            clip->sprites[p.spriteKeysDone].first <= p.clipTime + 1e-6f) {
         if (display) display->sprite = Sprite(clip->sprites[p.spriteKeysDone].second);
@@ -443,9 +481,9 @@ void advanceClip(Player& p, const AnimationClip* clip, float dt, GameObject* own
 }  // namespace
 
 void Engine::runAnimations() {
-    for (auto* o : sceneObjects()) {
-        if (!o->activeInHierarchy()) continue;
-        if (auto* an = o->GetComponent<Animator>(); an && an->enabled) {
+    refreshLists();
+    for (auto* o : animated_) {
+        if (auto* an = o->animator_; an && an->enabled) {
             if (an->dirty) {
                 an->dirty = false;
                 an->clip.clear();
@@ -454,10 +492,10 @@ void Engine::runAnimations() {
                     an->clip = it != an->params.end() ? ctl->clipFor(it->second) : ctl->defaultClip;
                 }
             }
-            advanceClip(*an, animations_->clip(an->clip), deltaTime_, o);
+            advanceClip(*an, animations_->clip(an->clip, an->clipCache), deltaTime_, o->spriteDisplay_);
         }
-        if (auto* cp = o->GetComponent<ClipPlayer>(); cp && cp->enabled && !cp->clip.empty())
-            advanceClip(*cp, animations_->clip(cp->clip), deltaTime_, o);
+        if (auto* cp = o->clipPlayer_; cp && cp->enabled && !cp->clip.empty())
+            advanceClip(*cp, animations_->clip(cp->clip, cp->clipCache), deltaTime_, o->spriteDisplay_);
     }
 }
 
@@ -505,10 +543,9 @@ void Engine::step(float realDelta) {
         doSceneLoad(name);
     }
     overlay_.clear();
-    std::vector<Behaviour*> list;
-    collectBehaviours(list);
-    for (auto* b : list)
-        if (b->started_ && b->enabled && !b->gameObject()->removed_) b->OnOverlay();
+    refreshLists();
+    for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i)
+        if (Behaviour* b = behaviours_[i]; b->started_ && b->enabled && !b->gameObject()->removed_) b->OnOverlay();
 
     input.pressed = false;
     input.released = false;
@@ -518,7 +555,7 @@ void Engine::step(float realDelta) {
 // ---------------------------------------------------------------- drawing
 
 namespace {
-Pose poseOf(const GameObject* o, const AnimationLibrary& lib) {
+Pose poseOf(Animator* an, ClipPlayer* cp, const AnimationLibrary& lib) {
     Pose p;
     auto merge = [&p](const Pose& q) {
         p.offset = p.offset + q.offset;
@@ -526,50 +563,14 @@ Pose poseOf(const GameObject* o, const AnimationLibrary& lib) {
         p.rotation += q.rotation;
         p.tint = {p.tint.r * q.tint.r, p.tint.g * q.tint.g, p.tint.b * q.tint.b, p.tint.a * q.tint.a};
     };
-    if (auto* an = o->GetComponent<Animator>(); an && an->enabled && !an->clip.empty())
-        if (auto* c = lib.clip(an->clip)) merge(c->evaluate(an->clipTime));
-    if (auto* cp = o->GetComponent<ClipPlayer>(); cp && cp->enabled && !cp->clip.empty())
-        if (auto* c = lib.clip(cp->clip)) merge(c->evaluate(cp->clipTime));
+    if (an && an->enabled && !an->clip.empty())
+        if (auto* c = lib.clip(an->clip, an->clipCache)) merge(c->evaluate(an->clipTime));
+    if (cp && cp->enabled && !cp->clip.empty())
+        if (auto* c = lib.clip(cp->clip, cp->clipCache)) merge(c->evaluate(cp->clipTime));
     return p;
 }
 Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
-
-void Engine::appendDraw(GameObject* o, const VisualTransform& parent, DrawList& out,
-                        std::vector<std::pair<float, DrawItem>>& sorted) const {
-    if (!o->activeSelf()) return;
-    Pose pose = poseOf(o, *animations_);
-    Vec3 pos{o->localPosition.x + pose.offset.x, o->localPosition.y + pose.offset.y, o->localPosition.z};
-    Vec3 scale{o->localScale.x * pose.scale.x, o->localScale.y * pose.scale.y, o->localScale.z};
-    VisualTransform vt;
-    vt.m = parent.m * Affine::local(pos, scale, o->localRotation + pose.rotation);
-    vt.tint = mul(parent.tint, pose.tint);
-    Vec3 centre = vt.m.apply({0, 0, 0});
-    if (auto* sd = o->GetComponent<SpriteDisplay>(); sd && sd->enabled && !sd->sprite.empty()) {
-        if (auto* info = sprites_->find(sd->sprite.name)) {
-            DrawItem it;
-            it.kind = DrawItem::Kind::Sprite;
-            it.sprite = sd->sprite.name;
-            it.center = centre.xy();
-            it.size = {info->size.x * vt.m.scaleX(), info->size.y * vt.m.scaleY()};
-            it.rotation = vt.m.rotationDeg();
-            it.color = mul(sd->color, vt.tint);
-            sorted.emplace_back(centre.z, std::move(it));
-        }
-    }
-    if (auto* tl = o->GetComponent<TextLabel>(); tl && tl->enabled && !tl->text.empty()) {
-        DrawItem it;
-        it.kind = DrawItem::Kind::Text;
-        it.text = tl->text;
-        it.center = centre.xy();
-        it.size = {0, tl->size * std::fabs(vt.m.scaleY())};
-        it.color = mul(tl->color, vt.tint);
-        it.align = tl->align;
-        it.bold = tl->bold;
-        sorted.emplace_back(centre.z, std::move(it));
-    }
-    for (auto& c : o->children_) appendDraw(c.get(), vt, out, sorted);
-}
 
 DrawList Engine::buildDrawList() const {
     DrawList out;
@@ -577,13 +578,66 @@ DrawList Engine::buildDrawList() const {
     out.orthographicSize = orthographicSize;
     out.screenWidth = screenWidth();
     out.screenHeight = screenHeight();
-    std::vector<std::pair<float, DrawItem>> sorted;
-    VisualTransform root;
-    for (auto& r : roots_) appendDraw(r.get(), root, out, sorted);
-    // Far (high z) first; equal depths keep scene order, so later objects cover earlier ones.
-    std::stable_sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    out.items.reserve(sorted.size());
-    for (auto& s : sorted) out.items.push_back(std::move(s.second));
+
+    // Parents come before their children in the node list, so one pass composes the transforms.
+    refreshLists();
+    transforms_.resize(nodes_.size());
+    std::vector<DrawItem> items;
+    std::vector<DrawKey> keys;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& node = nodes_[i];
+        GameObject* o = node.obj;
+        const bool animated = o->animator_ || o->clipPlayer_;
+        Pose pose = animated ? poseOf(o->animator_, o->clipPlayer_, *animations_) : Pose{};
+        Vec3 pos{o->localPosition.x + pose.offset.x, o->localPosition.y + pose.offset.y, o->localPosition.z};
+        Vec3 scale{o->localScale.x * pose.scale.x, o->localScale.y * pose.scale.y, o->localScale.z};
+        VisualTransform& vt = transforms_[i];
+        const VisualTransform parent = node.parent >= 0 ? transforms_[node.parent] : VisualTransform{};
+        vt.m = parent.m * Affine::local(pos, scale, o->localRotation + pose.rotation);
+        vt.tint = mul(parent.tint, pose.tint);
+        const SpriteDisplay* sd = o->spriteDisplay_;
+        const TextLabel* tl = o->textLabel_;
+        const bool showsSprite = sd && sd->enabled && !sd->sprite.empty();
+        const bool showsText = tl && tl->enabled && !tl->text.empty();
+        if (!showsSprite && !showsText) continue;
+        Vec3 centre = vt.m.apply({0, 0, 0});
+        if (showsSprite) {
+            if (auto* info = sprites_->find(sd->sprite.name)) {
+                DrawItem it;
+                it.kind = DrawItem::Kind::Sprite;
+                it.sprite = sd->sprite.name;
+                it.center = centre.xy();
+                it.size = {info->size.x * vt.m.scaleX(), info->size.y * vt.m.scaleY()};
+                it.rotation = vt.m.rotationDeg();
+                it.color = mul(sd->color, vt.tint);
+                keys.push_back({static_cast<std::uint32_t>(i * 2), centre.z});
+                items.push_back(std::move(it));
+            }
+        }
+        if (showsText) {
+            DrawItem it;
+            it.kind = DrawItem::Kind::Text;
+            it.text = tl->text;
+            it.center = centre.xy();
+            it.size = {0, tl->size * std::fabs(vt.m.scaleY())};
+            it.color = mul(tl->color, vt.tint);
+            it.align = tl->align;
+            it.bold = tl->bold;
+            keys.push_back({static_cast<std::uint32_t>(i * 2 + 1), centre.z});
+            items.push_back(std::move(it));
+        }
+    }
+    // Far (high z) first; equal depths keep scene order, so later objects cover earlier ones. The
+    // order is worked out again only when the items or their depths differ from the last list.
+    if (keys != drawKeys_) {
+        drawOrder_.resize(keys.size());
+        for (std::uint32_t i = 0; i < drawOrder_.size(); ++i) drawOrder_[i] = i;
+        std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
+                         [&keys](std::uint32_t a, std::uint32_t b) { return keys[a].z > keys[b].z; });
+        drawKeys_ = std::move(keys);
+    }
+    out.items.reserve(items.size());
+    for (std::uint32_t i : drawOrder_) out.items.push_back(std::move(items[i]));
     out.overlay = overlay_;
     std::stable_sort(out.overlay.begin(), out.overlay.end(), [](auto& a, auto& b) { return a.depth > b.depth; });
     return out;

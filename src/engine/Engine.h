@@ -156,21 +156,22 @@ private:
 
     void notifyActivated(GameObject* obj);  // awakes what activation brings in
     void notifyComponentAdded(GameObject* obj, Component* c);
+    // Something was added, removed, moved, activated or deactivated: the lists below are stale.
+    void sceneChanged() { listsStale_ = true; }
+    void awake(Behaviour* b);
     static void markTemplate(GameObject* root, bool asTemplate);  // the whole tree
     std::shared_ptr<GameObject> makeObject(const std::string& name);
     void detach(GameObject* obj);
     void attachTo(std::shared_ptr<GameObject> obj, GameObject* parent);
     void awakeTree(GameObject* obj);
     void collect(GameObject* obj, std::vector<GameObject*>& out) const;
-    void collectBehaviours(std::vector<Behaviour*>& out) const;
+    void refreshLists() const;
     void runStarts();
     void runUpdates();
     void runRoutines();
     void runAnimations();
     void runRemovals();
     void doSceneLoad(const std::string& name);
-    void appendDraw(GameObject* obj, const VisualTransform& parent, DrawList& out,
-                    std::vector<std::pair<float, DrawItem>>& sorted) const;
 
     EngineConfig config_;
     std::vector<std::shared_ptr<GameObject>> roots_;
@@ -190,6 +191,27 @@ private:
     std::uint64_t frame_ = 0;
     std::vector<OverlayItem> overlay_;
 
+    // What the frame steps walk, in scene order, made anew only after the scene changed: the
+    // active objects (each with the index of its parent in the list, or -1), their behaviours and
+    // the objects that animate. Templates and inactive subtrees are not in them.
+    struct Node {
+        GameObject* obj;
+        int parent;
+    };
+    mutable bool listsStale_ = true;
+    mutable std::vector<Node> nodes_;
+    mutable std::vector<Behaviour*> behaviours_;
+    mutable std::vector<GameObject*> animated_;
+    mutable bool startsPending_ = true;  // some behaviour may be waiting for its start step
+    // The drawing order of the last draw list: reused while the same items have the same depths.
+    struct DrawKey {
+        std::uint32_t item;  // node index * 2 + (0 sprite, 1 text)
+        float z;
+        bool operator==(const DrawKey&) const = default;
+    };
+    mutable std::vector<DrawKey> drawKeys_;
+    mutable std::vector<std::uint32_t> drawOrder_;
+    mutable std::vector<VisualTransform> transforms_;
     std::mt19937 rng_;
     bool quitRequested_ = false;
     int exitCode_ = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Behaviour.h"
+#include "Components.h"
 #include "Engine.h"
 #include "Transform.h"
 
@@ -42,17 +44,34 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool value) {
     if (active_ == value) return;
     active_ = value;
-    if (value && engine_ && !template_ && activeInHierarchy()) engine_->notifyActivated(this);
+    if (!engine_ || template_) return;
+    engine_->sceneChanged();
+    if (value && activeInHierarchy()) engine_->notifyActivated(this);
 }
 
 void GameObject::SetParent(GameObject* newParent) {
     if (engine_) engine_->attachTo(shared_from_this(), newParent);
 }
 
-void GameObject::attach(std::unique_ptr<Component> c) {
+void GameObject::adopt(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    auto first = [raw](auto*& slot) {
+        using T = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
+        if (!slot && raw->isKind(componentKind<T>())) slot = static_cast<T*>(raw);
+    };
+    first(spriteDisplay_);
+    first(collider_);
+    first(animator_);
+    first(clipPlayer_);
+    first(textLabel_);
+    if (raw->isKind(componentKind<Behaviour>())) behaviours_.push_back(static_cast<Behaviour*>(raw));
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    adopt(std::move(c));
     if (engine_) engine_->notifyComponentAdded(this, raw);
 }
 

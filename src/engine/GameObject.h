@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -12,6 +14,27 @@ namespace engine {
 
 class GameObject;
 class Engine;
+class Behaviour;
+class SpriteDisplay;
+class BoxCollider;
+class Animator;
+class ClipPlayer;
+class TextLabel;
+
+// Each kind of component gets a small number the first time it is asked for, so that finding a
+// component by kind compares numbers instead of walking RTTI.
+using ComponentKind = std::uint32_t;
+namespace detail {
+inline ComponentKind nextComponentKind() {
+    static ComponentKind last = 0;
+    return ++last;
+}
+}  // namespace detail
+template <class T>
+ComponentKind componentKind() {
+    static const ComponentKind kind = detail::nextComponentKind();
+    return kind;
+}
 
 // Anything attached to a scene object: behaviours, sprite display, collider, animator, text, audio.
 class Component {
@@ -22,6 +45,8 @@ public:
     virtual std::unique_ptr<Component> clone() const = 0;
     // Lists the component's fields (state dump, reference remapping).
     virtual void describe(FieldVisitor&) {}
+    // True for the component's own kind and every kind it derives from.
+    virtual bool isKind(ComponentKind kind) const { return kind == componentKind<Component>(); }
     bool enabled = true;
 
 private:
@@ -36,6 +61,7 @@ public:
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+    bool isKind(ComponentKind kind) const override { return kind == componentKind<Derived>() || Base::isKind(kind); }
 };
 
 // A weak reference to a scene object or one of its components. It reads as empty as soon as
@@ -103,13 +129,17 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        // A class that skips ComponentT / BehaviourT would never be found by its kind.
+        if (!raw->isKind(componentKind<T>()))
+            throw std::logic_error("a component class must derive through ComponentT or BehaviourT");
         attach(std::move(c));
         return raw;
     }
     template <class T>
     T* GetComponent() const {
+        const ComponentKind kind = componentKind<T>();
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (c->isKind(kind)) return static_cast<T*>(c.get());
         return nullptr;
     }
     template <class T>
@@ -121,6 +151,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The behaviours among the components, in the order they were added.
+    const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 
     // Transform
     Vec3 worldPosition() const;
@@ -133,6 +165,7 @@ public:
 private:
     friend class Engine;
     void attach(std::unique_ptr<Component> c);
+    void adopt(std::unique_ptr<Component> c);  // attach without telling the engine
     void markRemoved();
 
     int id_ = 0;
@@ -143,6 +176,14 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // The first component of each kind the engine draws or animates, and the behaviours: found
+    // once when attached instead of searched for every frame.
+    std::vector<Behaviour*> behaviours_;
+    SpriteDisplay* spriteDisplay_ = nullptr;
+    BoxCollider* collider_ = nullptr;
+    Animator* animator_ = nullptr;
+    ClipPlayer* clipPlayer_ = nullptr;
+    TextLabel* textLabel_ = nullptr;
     Engine* engine_ = nullptr;
 };
 

@@ -112,9 +112,7 @@ nlohmann::json dumpState(Engine& engine) {
         auto* tl = o->GetComponent<TextLabel>();
         j["text"] = tl ? nlohmann::json(tl->text) : nlohmann::json(nullptr);
         nlohmann::json fields = nlohmann::json::object();
-        for (auto& c : o->components()) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
-            if (!b) continue;
+        for (auto* b : o->behaviours()) {
             nlohmann::json f = nlohmann::json::object();
             JsonVisitor v(f, true);
             b->describe(v);
