@@ -28,7 +28,7 @@ bool JewelController::Matchable(int type, int x, int y) {
     const Jewel* j = JewelSpawn::jewelAt(x, y);
     if (!j) return false;
     // Locked and iced jewels never extend a run; nor do jewels on their way somewhere or out.
-    return j->type == type && !j->isDestroy && !j->isMove && CellScript::map(x, y) <= 9;
+    return j->type == type && !j->isDestroy && !j->isMove && !Guarded(x, y);
 }
 
 std::vector<Vec2> JewelController::LeftChecker(int type, int y, int x) {
@@ -57,10 +57,14 @@ std::vector<Vec2> JewelController::UpChecker(int type, int x, int y) {
     return found;
 }
 
+bool JewelController::Guarded(int x, int y) { return BoardGrid<int>::inside(x, y) && CellScript::map(x, y) > 9; }
+
 std::vector<Vec2> JewelController::RowChecker(int type, int y, int x) {
+    if (Guarded(x, y)) return {};
     return joinRun(LeftChecker(type, y, x), pos(x, y), RightChecker(type, y, x));
 }
 
 std::vector<Vec2> JewelController::ColumnChecker(int type, int x, int y) {
+    if (Guarded(x, y)) return {};
     return joinRun(DownChecker(type, x, y), pos(x, y), UpChecker(type, x, y));
 }

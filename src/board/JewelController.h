@@ -14,4 +14,7 @@ public:
     static std::vector<engine::Vec2> UpChecker(int type, int x, int y);
     // A jewel there of the given type that may extend a run.
     static bool Matchable(int type, int x, int y);
+    // A lock or ice over (x, y): its jewel is in no run, neither as a neighbour nor as the jewel
+    // asked about, whether it sits there or would be swapped in.
+    static bool Guarded(int x, int y);
 };

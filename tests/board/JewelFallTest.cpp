@@ -129,8 +129,10 @@ TEST(JewelFall, LandingStartsProcessingUnlessTheCellIsLocked) {
     struct Case {
         int code;
         bool processed;
+        std::size_t run;
     };
-    for (const Case c : {Case{1, true}, Case{9, true}, Case{14, false}, Case{4, false}, Case{25, true}}) {
+    // A jewel landing in ice is processed but, iced, makes no run with its neighbours.
+    for (const Case c : {Case{1, true, 3}, Case{9, true, 3}, Case{14, false, 0}, Case{4, false, 0}, Case{25, true, 0}}) {
         JewelTestBoard b;
         b.put(0, 0, 2);
         b.put(1, 0, 2);
@@ -139,7 +141,7 @@ TEST(JewelFall, LandingStartsProcessingUnlessTheCellIsLocked) {
         b.frames(8);  // lands after 0.1 s, processing runs one frame later
         ASSERT_EQ(j->baseY, -1.0f);
         EXPECT_EQ(j->x, c.processed ? 2 : 0) << "code " << c.code;
-        EXPECT_EQ(j->listX.size(), c.processed ? 3u : 0u) << "code " << c.code;
+        EXPECT_EQ(j->listX.size(), c.run) << "code " << c.code;
     }
 }
 
