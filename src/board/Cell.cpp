@@ -24,12 +24,18 @@ void Cell::Start() {
     GameObject* effect = Object::Instantiate(CellEffect[index].get(), self);
     effect->localPosition = {0, 0, -1.2f};
     if (index == 1) effect->localScale = {0.4f, 0.41f, 1};
+    effect_ = ObjRef(effect);
 }
 
 void Cell::playAnimation() {
     GameObject* self = gameObject();
-    // The selection marker sits on the cell as a child; a hit takes it away.
-    if (self->childCount() > 0) Object::Destroy(self->GetChild(0));
+    // The selection marker sits on the cell as a child; a hit takes it away, and leaves the lock
+    // or ice, which only an effect break removes.
+    for (int i = 0; i < self->childCount(); ++i)
+        if (GameObject* child = self->GetChild(i); child != effect_.get()) {
+            Object::Destroy(child);
+            break;
+        }
     if (MapLoader::Mode != 1) return;
 
     if (Type < 0) Type = 0;
@@ -52,26 +58,27 @@ void Cell::playAnimation() {
 }
 
 void Cell::RemoveCellEffect() {
-    if (Type <= 10) return;
-    const int old = Type;
-    const int t = Type / 10;
+    // What breaks is what the board map says the cell carries: layer hits lower Type on a lock or
+    // ice cell too (15 becomes 14), so Type alone no longer tells a lock from ice.
+    const bool onBoard = BoardGrid<int>::inside(x, y);
+    const int code = onBoard ? CellScript::map(x, y) : Type;
+    if (code <= 10) return;
+    const int t = code / 10;
     Type = t;
 
     // The freed jewel may make a run now.
-    if (BoardGrid<int>::inside(x, y)) {
+    if (onBoard) {
         CellScript::map(x, y) = t;
         if (Jewel* jewel = JewelSpawn::jewelAt(x, y)) jewel->JewelProcessing();
     }
 
-    GameObject* self = gameObject();
-    if (self->childCount() > 0) {
-        GameObject* effect = self->GetChild(0);
+    if (GameObject* effect = effect_.get()) {
         if (auto* anim = effect->GetComponent<Animator>()) anim->SetEnabled(true);
         Object::Destroy(effect, 0.5f);
     }
 
     if (Sound* sound = Sound::get()) {
-        if (CellScript::followsLockRule(old)) sound->lockcash();
+        if (CellScript::followsLockRule(code)) sound->lockcash();
         else sound->icecash();
     }
 }

@@ -19,4 +19,7 @@ public:
     void RemoveCellEffect();  // the effect break
 
     void describe(engine::FieldVisitor& v) override;
+
+private:
+    ObjRef effect_;  // the lock or ice over the cell, while it is there
 };

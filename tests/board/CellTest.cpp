@@ -1,6 +1,8 @@
 // Board cells: locks and ice, layer hits, effect breaks, the last cell.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "board/Cell.h"
 #include "board/CellScript.h"
 #include "board/Jewel.h"
@@ -103,13 +105,17 @@ TEST(Cell, LayerHitsPlayTheirClipsAndCountTheCellOffOnce) {
     }
 }
 
+// The layers and the sound come from what breaks, also after layer hits have lowered Type on the
+// lock or ice cell (24 to 23, 15 to 14).
 TEST(Cell, EffectBreakLeavesAPlainCellOfItsTensDigit) {
     struct Case {
         int x, y, layers;
         const char* sound;
+        int hitsBefore;
     };
-    for (Case c : {Case{0, 0, 2, "lockcash"}, Case{1, 0, 3, "icecash"}, Case{2, 0, 1, "lockcash"}}) {
-        SCOPED_TRACE(c.sound + std::to_string(c.layers));
+    for (Case c : {Case{0, 0, 2, "lockcash", 0}, Case{1, 0, 3, "icecash", 0}, Case{2, 0, 1, "lockcash", 0},
+                   Case{0, 0, 2, "lockcash", 1}, Case{3, 0, 1, "icecash", 1}, Case{1, 0, 3, "icecash", 2}}) {
+        SCOPED_TRACE(c.sound + std::to_string(c.layers) + " after " + std::to_string(c.hitsBefore) + " hits");
         PlayDriver d;
         d.startLevel("t4_kinds");
         d.frames(1);
@@ -117,6 +123,7 @@ TEST(Cell, EffectBreakLeavesAPlainCellOfItsTensDigit) {
         Cell* cell = cellAt(c.x, c.y);
         auto* obj = cell->gameObject();
         auto* effect = obj->GetChild(0);
+        for (int i = 0; i < c.hitsBefore; ++i) cell->playAnimation();
         cell->RemoveCellEffect();
         EXPECT_EQ(cell->Type, c.layers);
         EXPECT_EQ(CellScript::map(c.x, c.y), c.layers);
@@ -134,6 +141,28 @@ TEST(Cell, EffectBreakLeavesAPlainCellOfItsTensDigit) {
         for (int i = 0; i < c.layers; ++i) cell->playAnimation();
         EXPECT_TRUE(cell->isEmpty);
         EXPECT_EQ(MapLoader::CellNotEmpty, before - 1);
+    }
+}
+
+// A layer hit takes the selection marker away, never the lock or ice: the board map still says
+// the cell is locked or iced.
+TEST(Cell, LayerHitLeavesTheLockAndTheIce) {
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{3, 0}}) {  // 24 and 15
+        for (const bool marked : {false, true}) {
+            SCOPED_TRACE(std::to_string(x) + (marked ? " with a marker" : ""));
+            PlayDriver d;
+            d.startLevel("t4_kinds");
+            d.frames(1);
+            Cell* cell = cellAt(x, y);
+            auto* effect = cell->gameObject()->GetChild(0);
+            auto* marker = marked ? engine::Object::Create("SelectMarker", cell->gameObject()) : nullptr;
+            cell->playAnimation();
+            EXPECT_FALSE(effect->removed());
+            if (marker) {
+                EXPECT_TRUE(marker->removed());
+            }
+            EXPECT_EQ(cell->gameObject()->childCount(), 1);
+        }
     }
 }
 
