@@ -115,7 +115,8 @@ Routine Editor::DestroyAllType(ObjRef obj) {
         }
     }
     down = false;
-    Menu::isRun = true;
+    // A sweep that outlasts the end of the play does not start the bar again.
+    if (!Menu::ended()) Menu::isRun = true;
 }
 
 void Editor::LightingRandomPoint() {

@@ -76,7 +76,7 @@ void Touch::Update() {
     }
 
     // 2. Selection and target. A selection outlives the release: drag onto a neighbour or tap it.
-    if (!Editor::down && !isMove) {
+    if (!Editor::down && !isMove && !Menu::ended()) {
         if (Input::pointerDown() && !ishold && !JewelSelected) {
             Pointer = ObjRef(CheckTouch(Input::pointerPosition()));
             auto* hit = Pointer.get();
@@ -126,12 +126,12 @@ void Touch::Update() {
         Time::setTimeScale(0);
     }
 
-    // 5. The hint timers.
-    SupposterTimeCountdown();
+    // 5. The hint timers; an ended play looks for no more moves.
+    if (!Menu::ended()) SupposterTimeCountdown();
 
     // The demo bot plays a hint as soon as there is one and the board takes input.
     if (autoplayEnabled && SupportObj[0] && SupportObj[1] && !Editor::down && !isMove && !ishold && !JewelSelected &&
-        !isPause && !Menu::IsWin && !Menu::IsLose) {
+        !isPause && !Menu::ended()) {
         autoplay();
         // As a player's selection would, the move ends the hint, so the next search can run.
         removeSupportEffect(SupportObj);
@@ -306,9 +306,7 @@ void Touch::Supposter() {
     if (MapLoader::Mode == 1) {
         StartCoroutine(waitnomove());
         supportTimeRp = kSearchAfterStart;
-    } else if (!Menu::IsLose) {
-        // The play stays running behind the lose screen, so the search goes on every frame:
-        // the loss itself is taken once.
+    } else {
         Menu::IsLose = true;
         if (auto* ui = LoseUI.get()) ui->SetActive(true);
         if (auto* ui = PlayingUI.get()) ui->SetActive(false);
@@ -327,7 +325,8 @@ Routine Touch::waitnomove() {
     co_await engine::wait(2.5f);
     JewelSpawn::isRespawn = true;
     co_await engine::wait(1.0f);
-    Menu::isRun = true;
+    // A play that ended meanwhile (the re-created star landing on its lowest cell) stays ended.
+    if (!Menu::ended()) Menu::isRun = true;
     Editor::down = false;
 }
 

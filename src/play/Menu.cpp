@@ -54,6 +54,9 @@ void Menu::Start() {
 }
 
 void Menu::Update() {
+    // Once the play has ended the bar stands still for good: no second loss, no classic level-up
+    // behind an end screen, whoever sets isRun again.
+    if (ended()) return;
     if (isRun && MapLoader::Mode == 1) timeCountdown();
     if (isRun && MapLoader::Mode == 0) ScoreInc();
 }
@@ -85,7 +88,7 @@ void Menu::ScoreInc() {
 }
 
 void Menu::Win() {
-    if (IsLose) return;
+    if (ended()) return;
     if (auto* s = Sound::get()) s->pass();
     isRun = false;
     showObject(WinUI);

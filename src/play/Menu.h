@@ -32,6 +32,8 @@ public:
     void ScoreInc();
     // The top bar's Menu of the running play, or nullptr outside a play.
     static Menu* onTop();
+    // The play in progress is won or lost: it takes no more swaps and no second outcome.
+    static bool ended() { return IsWin || IsLose; }
 
     void describe(engine::FieldVisitor& v) override;
     static void describeStatics(engine::FieldVisitor& v);

@@ -129,7 +129,7 @@ TEST(TouchNoMove, ClassicModeEndsThePlayOnce) {
     EXPECT_TRUE(d.find("LoseUI") != nullptr);
     EXPECT_EQ(d.find("PlayingUI"), nullptr) << "the in-play interface is hidden";
     EXPECT_EQ(d.find("NoMove(Clone)"), nullptr);
-    // The search keeps running behind the lose screen; the loss is taken once.
+    // No search runs behind the lose screen; the loss is taken once.
     d.seconds(2.0f);
     EXPECT_EQ(d.takeSounds(), std::vector<std::string>{"fail"});
 }

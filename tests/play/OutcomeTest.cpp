@@ -1,6 +1,8 @@
 // How a play ends: the time running out, the win, both in one frame, and the classic level-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "input/TouchTestBoard.h"
 
 using namespace t7;
@@ -38,7 +40,8 @@ TEST(Outcome, TimeOutAndWinInOneFrame) {
     }
 }
 
-TEST(Outcome, ASecondWinOnlyPlaysTheSoundAgain) {
+// The outcome is taken once: a second win plays no second sound.
+TEST(Outcome, ASecondWinChangesNothing) {
     resetPlayStatics();
     PlayDriver d(6);
     d.startLevel("t7_plain", 1, swapBoard());
@@ -52,7 +55,59 @@ TEST(Outcome, ASecondWinOnlyPlaysTheSoundAgain) {
     EXPECT_TRUE(Menu::IsWin);
     EXPECT_FALSE(Menu::isRun);
     EXPECT_EQ(MapLoader::time, left) << "the bar stopped at the win";
-    EXPECT_EQ(d.takeSounds(), (std::vector<std::string>{"pass", "pass"}));
+    EXPECT_EQ(d.takeSounds(), std::vector<std::string>{"pass"});
+}
+
+// Once a play has ended the board takes no swap, whatever the end screen lets through.
+TEST(Outcome, NoSwapAfterTheEnd) {
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        resetPlayStatics();
+        PlayDriver d(6);
+        d.startLevel("t7_plain", 1, swapBoard());
+        settle(d);
+        if (won) menu()->Win();
+        else MapLoader::time = 0.01f;
+        d.frames(2);
+        ASSERT_TRUE(Menu::IsWin || Menu::IsLose);
+        // The end screens are not what holds the board here.
+        for (const char* ui : {"WinUI", "LoseUI"})
+            if (auto* o = d.find(ui)) o->SetActive(false);
+        auto* a = jewelObj(2, 0);
+        d.pressCell(2, 0);
+        d.frames(1);
+        d.moveCell(3, 0);
+        d.frames(1);
+        EXPECT_EQ(jewelObj(2, 0), a);
+        EXPECT_FALSE(touch()->JewelSelected);
+        EXPECT_FALSE(markerOn(2, 0));
+        EXPECT_TRUE(engine::DumpLog::lists()["swaps"].empty());
+    }
+}
+
+// A colour sweep that outlasts a time-out leaves the bar stopped: the loss is taken once.
+TEST(Outcome, ASweepEndingAfterATimeOutTakesNoSecondLoss) {
+    resetPlayStatics();
+    PlayDriver d(6);
+    d.startLevel("t7_plain", 1, swapBoard({{{3, 1}, 9}}));  // a colour bomb beside a 4, one of many
+    settle(d);
+    d.takeSounds();
+    d.pressCell(3, 1);
+    d.frames(1);
+    d.moveCell(4, 1);
+    d.frames(1);
+    ASSERT_TRUE(Editor::down);
+    ASSERT_FALSE(Menu::isRun);
+    Menu::isRun = true;  // as a resume from the pause screen does in the middle of the sweep
+    MapLoader::time = 0.1f;
+    d.seconds(0.5f);
+    ASSERT_TRUE(Menu::IsLose);
+    for (int s = 0; s < 20 && Editor::down; ++s) d.seconds(1.0f);
+    ASSERT_FALSE(Editor::down) << "the sweep is over";
+    d.seconds(1.0f);
+    EXPECT_FALSE(Menu::isRun);
+    const auto sounds = d.takeSounds();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "fail"), 1);
 }
 
 TEST(Outcome, TimeRunsOutToALoss) {
