@@ -127,6 +127,7 @@ int run(const CommandLine& cl) {
             eng.step(dt);
             if (dumpStream.is_open() && eng.frame() % cl.dumpEvery == 0)
                 dumpStream << engine::dumpState(eng).dump() << "\n";
+            if (cl.untilEnd && game::playEnded()) break;
             if (window) {
                 window->renderer().present(eng.buildDrawList());
                 // Never spin: vsync paces the loop, and this caps it where vsync is missing.

@@ -21,6 +21,7 @@ const char* usageText() {
            "  (no options)        play in a window, at the game's first scene\n"
            "  --headless          no window and no sound; fixed 1/60 s steps\n"
            "  --frames N          stop after N frames (headless default: 600)\n"
+           "  --until-end         stop as soon as the play is won or lost (with --frames as a cap)\n"
            "  --seed S            random seed; a run is reproducible from seed and input\n"
            "  --scene NAME        start at a scene (Loading, HomeScene, WorldSelect, MapSelect, PlayScene)\n"
            "  --level L           the level record to play (with --map: its number, default 1)\n"
@@ -62,6 +63,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         if (opt == "--help" || opt == "-h") cl.help = true;
         else if (opt == "--version") cl.version = true;
         else if (opt == "--headless") cl.headless = true;
+        else if (opt == "--until-end") cl.untilEnd = true;
         else if (opt == "--frames") {
             std::uint64_t n = 0;
             if (!number(n)) return std::nullopt;
@@ -92,7 +94,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
                 return std::nullopt;
             }
         } else if (opt == "--classic") cl.launch.classic = true;
-        else if (opt == "--autoplay") cl.launch.autoplay = true;
+        else if (opt == "--autoplay" || opt == "--autoplay=hint") cl.launch.autoplay = true;
         else {
             std::string* target = nullptr;
             if (opt == "--scene") target = &cl.launch.scene;

@@ -10,6 +10,7 @@ namespace app {
 struct CommandLine {
     bool headless = false;
     std::optional<std::uint64_t> frames;  // stop after this many frames
+    bool untilEnd = false;                // stop as soon as the play is won or lost
     std::uint32_t seed = 0;
     bool seedGiven = false;
     std::string inputScript;

@@ -7,6 +7,7 @@
 #include "engine/Api.h"
 #include "input/Touch.h"
 #include "play/MapLoader.h"
+#include "play/Menu.h"
 #include "scenes/LevelNames.h"
 #include "scenes/SceneCatalog.h"
 
@@ -126,6 +127,8 @@ std::string configure(engine::Engine& engine, const LaunchOptions& options, std:
         if (engine.hasScene(name)) return name;
     return "";
 }
+
+bool playEnded() { return Menu::IsWin || Menu::IsLose; }
 
 std::optional<engine::Vec3> boardCellToScreen(int bx, int by) {
     if (!engine::Engine::hasCurrent() || !BoardGrid<int>::inside(bx, by)) return std::nullopt;

@@ -22,6 +22,9 @@ struct LaunchOptions {
 // or "" with `error` set when the options cannot be honoured.
 std::string configure(engine::Engine& engine, const LaunchOptions& options, std::string& error);
 
+// The play in progress has been won or lost.
+bool playEnded();
+
 // Screen pixels of the centre of a board position in the running play, for input scripts.
 std::optional<engine::Vec3> boardCellToScreen(int bx, int by);
 

@@ -102,3 +102,13 @@ TEST_F(HeadlessRunTest, HelpAndVersion) {
 }
 
 }  // namespace
+
+// The level checker's runs: --until-end stops in the frame the play is won, well before the cap.
+TEST_F(HeadlessRunTest, UntilEndStopsWhenThePlayEnds) {
+    auto r = lodestar("--headless --autoplay --map 101 --seed 2 --until-end --frames 40000 --data-dir " + p("data") +
+                      " --dump-state " + p("out.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto doc = nlohmann::json::parse(readFile(dir / "out.json"));
+    EXPECT_TRUE(doc["statics"]["Menu.IsWin"].get<bool>());
+    EXPECT_LT(doc["frame"].get<int>(), 40000);
+}
