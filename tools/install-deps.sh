@@ -8,10 +8,12 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  python3
 )
-# Tools that regenerate the art and sounds, and drive a window in tests: only with --tools.
+# Tools that regenerate the art and sounds, check the levels and draw their report, and drive a
+# window in tests: only with --tools.
 if [[ "${1:-}" == "--tools" ]]; then
-  packages+=(sox libsox-fmt-base python3 imagemagick xvfb xdotool)
+  packages+=(sox libsox-fmt-base imagemagick xvfb xdotool python3-matplotlib python3-pil)
 fi
 # The Debian package (tools/make-deb.sh) and the check that it installs on a fresh system.
 if [[ "${1:-}" == "--packaging" ]]; then

@@ -226,3 +226,34 @@ TEST(LevelFile, ShippedLevelsAreSound) {
     auto classic = readOk("classic");
     for (int c : classic.cells) EXPECT_EQ(c, 1);
 }
+
+// Every shipped level starts: its first fill gives a jewel to every cell down to the first lock
+// of each column and leaves a move, so the play can begin.
+TEST(LevelFile, EveryShippedLevelFills) {
+    namespace fs = std::filesystem;
+    PlayDriver d;
+    int levels = 0;
+    for (auto& entry : fs::directory_iterator(fs::path(LODESTAR_SOURCE_RESOURCES) / "Maps")) {
+        const std::string name = entry.path().filename().string();
+        if (name == "classic") continue;
+        d.startLevel(name);
+        // Long steps reach the fill at 3.3 s quickly; the jewels need not have landed.
+        auto filled = [] {
+            for (auto& j : JewelSpawn::JewelList.cells)
+                if (j) return true;
+            return false;
+        };
+        for (int i = 0; i < 20 && !filled() && !CellScript::mapFailed; ++i) d.eng->step(0.25f);
+        // A board that never offers a move is given up as broken, which ends a headless run.
+        ASSERT_FALSE(CellScript::mapFailed || d.eng->quitRequested()) << name;
+        for (int x = 0; x < 7; ++x)
+            for (int y = 8; y >= 0; --y) {
+                const int code = CellScript::map(x, y);
+                if (code <= 0) continue;
+                EXPECT_TRUE(JewelSpawn::JewelList(x, y)) << name << ": no jewel at (" << x << ", " << y << ")";
+                if (code > 10 && code % 10 == 4) break;
+            }
+        ++levels;
+    }
+    EXPECT_EQ(levels, 297);
+}
