@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <optional>
@@ -190,6 +194,157 @@ TEST(SqliteSettings, MakesMissingFolders) {
     openSettings(nested)->setInt("x", 1);
     EXPECT_TRUE(fs::exists(nested + "/settings.db"));
     EXPECT_EQ(openSettings(nested)->getInt("x"), 1);
+}
+
+// Runs `body` in a child process; returns its exit status and what it wrote to stderr.
+struct ChildRun {
+    int status = -1;
+    std::string errors;
+};
+template <class Body>
+ChildRun inChild(Body body) {
+    int out[2];
+    if (pipe(out) != 0) return {};
+    pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        dup2(out[1], 2);
+        int rc = body();
+        _exit(rc);
+    }
+    close(out[1]);
+    ChildRun r;
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) r.errors.append(buf, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    return r;
+}
+
+std::vector<std::string> brokenCopies(const TempDir& dir) {
+    std::vector<std::string> out;
+    for (auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().filename().string().find(".broken-") != std::string::npos) out.push_back(entry.path());
+    return out;
+}
+
+// Takes away the right to write the store: as root (who may write anything) by becoming another
+// user, as anyone else by taking the write bits off the file and its folder.
+bool dropWriteAccess(const TempDir& dir, mode_t fileMode) {
+    const std::string db = dir.file("settings.db");
+    if (geteuid() != 0) {
+        return chmod(db.c_str(), fileMode & 0555) == 0 && chmod(dir.path().c_str(), 0555) == 0;
+    }
+    struct passwd* nobody = getpwnam("nobody");
+    return nobody && chmod(db.c_str(), fileMode) == 0 && chmod(dir.path().c_str(), 0755) == 0 &&
+           setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
+}
+
+// A store that is healthy but cannot be written, or not opened at all, is never set aside: what it
+// holds is shown when it can be read, the session still keeps its settings, and one message says why.
+struct Obstacle {
+    const char* name;
+    bool (*apply)(const TempDir& dir);  // in the child, before the store is opened
+    bool readable;                      // the saved values still show
+    const char* message;
+};
+
+const Obstacle kObstacles[] = {
+    {"read-only file", [](const TempDir& d) { return dropWriteAccess(d, 0644); }, true, "new progress cannot be saved"},
+    {"disk full", [](const TempDir&) {
+         // No file may grow by a single byte: what a full disk looks like to SQLite.
+         signal(SIGXFSZ, SIG_IGN);
+         rlimit limit{1, 1};
+         return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+     }, true, "new progress cannot be saved"},
+    {"unreadable file", [](const TempDir& d) { return dropWriteAccess(d, 0); }, false, "kept in memory only"},
+};
+
+void PrintTo(const Obstacle& o, std::ostream* out) { *out << o.name; }
+
+class UnusableButHealthyStore : public testing::TestWithParam<Obstacle> {};
+
+TEST_P(UnusableButHealthyStore, IsLeftAloneAndTheSessionGoesOn) {
+    TempDir dir;
+    {
+        auto s = openSettings(dir.path().string());
+        s->setString("DATA", "saved progress");
+        s->setInt("WORLD", 2);
+    }
+    const std::string db = dir.file("settings.db");
+    const std::string before = readAll(db);
+    const Obstacle& o = GetParam();
+    auto run = inChild([&] {
+        if (!o.apply(dir)) return 10;
+        auto s = openSettings(dir.path().string());
+        if (s->getString("DATA") != (o.readable ? std::optional<std::string>("saved progress") : std::nullopt))
+            return 11;
+        if (s->getInt("WORLD") != (o.readable ? std::optional<int>(2) : std::nullopt)) return 12;
+        // The session still remembers what it is told, though it cannot keep it.
+        s->setString("DATA", "new progress");
+        s->setInt("music", 1);
+        if (s->getString("DATA") != "new progress" || s->getInt("music") != 1) return 13;
+        s->remove("WORLD");
+        if (s->getInt("WORLD")) return 14;
+        return 0;
+    });
+    chmod(dir.path().c_str(), 0700);
+    chmod(db.c_str(), 0644);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find(o.message), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(db), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_TRUE(brokenCopies(dir).empty());
+    EXPECT_EQ(readAll(db), before);
+    EXPECT_EQ(openSettings(dir.path().string())->getString("DATA"), "saved progress");
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, UnusableButHealthyStore, testing::ValuesIn(kObstacles),
+                         [](const auto& test) {
+                             std::string n = test.param.name;
+                             for (auto& c : n) if (c == ' ' || c == '-') c = '_';
+                             return n;
+                         });
+
+// Instances started at the same moment each get the store: none is left without saves.
+TEST(SqliteSettings, InstancesStartedTogetherAllGetTheStore) {
+    constexpr int kRounds = 20, kInstances = 12;
+    for (int round = 0; round < kRounds; ++round) {
+        TempDir dir;
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < kInstances; ++i) {
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(gate[1]);
+                char c;
+                (void)!read(gate[0], &c, 1);  // all start when the gate closes
+                FILE* f = freopen(dir.file("child" + std::to_string(i) + ".log").c_str(), "w", stderr);
+                auto s = openSettings(dir.path().string());
+                s->setInt("instance." + std::to_string(i), i);
+                std::fflush(stderr);
+                _exit(f ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        close(gate[0]);
+        close(gate[1]);
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        auto s = openSettings(dir.path().string());
+        for (int i = 0; i < kInstances; ++i) {
+            EXPECT_EQ(s->getInt("instance." + std::to_string(i)), i)
+                << "round " << round << ": " << readAll(dir.file("child" + std::to_string(i) + ".log"));
+        }
+        EXPECT_TRUE(brokenCopies(dir).empty()) << "round " << round;
+        if (HasFailure()) break;
+    }
 }
 
 class EnvironmentVariable {

@@ -4,17 +4,21 @@
 // a crash leaves either the old value or the new one, never a torn row. Keys and values only ever
 // travel as bound parameters.
 //
-// A file that SQLite cannot read as a database (damaged, not a database at all, a table of another
-// shape, no permission) is renamed to settings.db.broken-<time> — kept for whoever wants to look at
-// it — and a fresh store takes its place. If even that fails the store keeps the settings in
-// memory for the session, so the game always has somewhere to put them.
+// Only a file that SQLite proves damaged (not a database, a failed integrity check) is renamed to
+// settings.db.broken-<time> — kept for whoever wants to look at it — and a fresh store takes its
+// place. A healthy file that cannot be written (read-only, another user's, a full disk) is opened
+// read-only: saved progress still shows and this session's changes live in memory. A file that
+// cannot be opened at all is left alone and the session runs from memory.
 #include <sqlite3.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <set>
+#include <thread>
 
 #include "../Backends.h"
 
@@ -34,24 +38,29 @@ std::string timestamp() {
     return text;
 }
 
-// Trouble that moving the file aside would not cure: somebody else holds it, or the machine is out
-// of memory or disk. Everything else on an existing file counts as a file we cannot use.
-bool isTransient(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool isDamage(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool isBusy(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// A file name as an SQLite URI path: the characters a URI gives meaning to are escaped.
+std::string uriPath(const std::string& path) {
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 constexpr const char* kString = "string";
@@ -64,14 +73,28 @@ public:
     SqliteSettings(const SqliteSettings&) = delete;
     SqliteSettings& operator=(const SqliteSettings&) = delete;
 
-    // Opens the file, setting a bad one aside once; memory only when nothing works.
+    // Opens the file for writing; sets it aside only when it is damaged; read-only when it cannot be
+    // written; memory only when it cannot be opened at all.
     void start() {
-        Failure f = open();
+        Failure f = open(Access::Write);
         if (f.rc == SQLITE_OK) return;
-        if (fileExists() && !isTransient(f.rc)) {
+        if (fileExists() && isDamage(f.rc)) {
             setAside(f.reason);
-            f = open();
+            f = open(Access::Write);
             if (f.rc == SQLITE_OK) return;
+        } else if (fileExists()) {
+            Failure r = open(Access::Read);
+            if (r.rc == SQLITE_OK) {
+                readOnly_ = true;
+                logError("settings: " + path_ + " cannot be written (" + f.reason +
+                         "): saved progress is shown, but new progress cannot be saved in this session");
+                return;
+            }
+            if (isDamage(r.rc)) {
+                setAside(r.reason);
+                f = open(Access::Write);
+                if (f.rc == SQLITE_OK) return;
+            }
         }
         logError("settings: cannot use " + path_ + ": " + f.reason +
                  "; settings are kept in memory only for this session");
@@ -95,14 +118,22 @@ public:
     }
 
     void setString(const std::string& key, const std::string& value) override {
-        if (!write(key, kString, value)) memory_.setString(key, value);
+        if (write(key, kString, value)) return;
+        memory_.setString(key, value);
+        removed_.erase(key);
     }
     void setInt(const std::string& key, int value) override {
-        if (!write(key, kInt, std::to_string(value))) memory_.setInt(key, value);
+        if (write(key, kInt, std::to_string(value))) return;
+        memory_.setInt(key, value);
+        removed_.erase(key);
     }
 
     void remove(const std::string& key) override {
-        if (!db_) return memory_.remove(key);
+        if (!db_ || readOnly_) {
+            memory_.remove(key);
+            removed_.insert(key);
+            return;
+        }
         for (int attempt = 0;; ++attempt) {
             sqlite3_reset(delete_);
             bindText(delete_, 1, key);
@@ -126,6 +157,7 @@ private:
         int rc = SQLITE_OK;
         std::string reason;
     };
+    enum class Access { Write, Read };
 
     bool fileExists() const {
         std::error_code ec;
@@ -139,29 +171,66 @@ private:
         return f;
     }
 
-    Failure open() {
+    // Runs one statement of the set-up, retrying while other instances hold the file: switching the
+    // journal mode takes the whole file, and SQLite reports that at once instead of waiting.
+    int execPatiently(const char* sql) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+            if (!isBusy(rc) || std::chrono::steady_clock::now() > deadline) return rc;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    // The first text of a one-row query ("" when none), or the error.
+    int queryText(const char* sql, std::string& out) {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db_, sql, -1, &s, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) out = columnText(s, 0);
+        sqlite3_finalize(s);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    Failure open(Access access) {
         close();
-        int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
-        sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, 2000);
-        if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY);
-        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
-                                "CREATE TABLE IF NOT EXISTS settings("
-                                "key TEXT PRIMARY KEY, kind TEXT NOT NULL, value TEXT NOT NULL)"}) {
-            rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        if (access == Access::Write) {
+            int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            if (rc != SQLITE_OK) return fail(rc);
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_busy_timeout(db_, 2000);
+            if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY);
+            std::string mode;
+            rc = queryText("PRAGMA journal_mode", mode);
+            if (rc == SQLITE_OK && mode != "wal") rc = execPatiently("PRAGMA journal_mode=WAL");
+            for (const char* sql : {"PRAGMA synchronous=FULL",
+                                    "CREATE TABLE IF NOT EXISTS settings("
+                                    "key TEXT PRIMARY KEY, kind TEXT NOT NULL, value TEXT NOT NULL)"})
+                if (rc == SQLITE_OK) rc = execPatiently(sql);
+            if (rc != SQLITE_OK) return fail(rc);
+        } else {
+            // Read-only: first as a normal reader; where even the shared-memory file of the journal
+            // cannot be made (another user's folder, a full disk), as a file nobody changes.
+            int rc = SQLITE_CANTOPEN;
+            for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+                close();
+                rc = sqlite3_open_v2((uriPath(path_) + query).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                     nullptr);
+                if (rc != SQLITE_OK) continue;
+                sqlite3_extended_result_codes(db_, 1);
+                sqlite3_busy_timeout(db_, 2000);
+                std::string mode;
+                rc = queryText("PRAGMA journal_mode", mode);
+                if (rc == SQLITE_OK || isDamage(rc)) break;
+            }
             if (rc != SQLITE_OK) return fail(rc);
         }
         // A file can open fine and still have damaged pages; a quick check finds them now rather
         // than in the middle of play.
-        sqlite3_stmt* check = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
-        rc = sqlite3_step(check);
         std::string verdict;
-        if (rc == SQLITE_ROW) verdict = columnText(check, 0);
-        sqlite3_finalize(check);
-        if (rc != SQLITE_ROW) return fail(rc);
+        int rc = queryText("PRAGMA quick_check", verdict);
+        if (rc != SQLITE_OK) return fail(rc);
         if (verdict != "ok") {
             close();
             std::string summary;
@@ -220,7 +289,7 @@ private:
     bool recover(int rc) {
         if (!isDamage(rc)) return false;
         setAside(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-        Failure f = open();
+        Failure f = open(Access::Write);
         if (f.rc != SQLITE_OK)
             logError("settings: cannot make a fresh " + path_ + ": " + f.reason +
                      "; settings are kept in memory only for this session");
@@ -237,10 +306,11 @@ private:
     }
 
     std::optional<Row> read(const std::string& key) {
-        if (!db_) {
+        // This session's own changes come first where they cannot reach the file.
+        if (!db_ || readOnly_) {
             if (auto s = memory_.getString(key)) return Row{kString, *s};
             if (auto i = memory_.getInt(key)) return Row{kInt, std::to_string(*i)};
-            return std::nullopt;
+            if (!db_ || removed_.count(key)) return std::nullopt;
         }
         for (int attempt = 0;; ++attempt) {
             sqlite3_reset(select_);
@@ -261,7 +331,7 @@ private:
 
     // False when there is no file to write to (the caller keeps the value in memory).
     bool write(const std::string& key, const char* kind, const std::string& value) {
-        if (!db_) return false;
+        if (!db_ || readOnly_) return false;
         for (int attempt = 0;; ++attempt) {
             sqlite3_reset(upsert_);
             bindText(upsert_, 1, key);
@@ -292,7 +362,9 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
-    MemorySettings memory_;  // only when no file can be used
+    bool readOnly_ = false;
+    MemorySettings memory_;        // this session's settings where no file takes them
+    std::set<std::string> removed_;  // and the keys it removed
     int errorsReported_ = 0;
 };
 
