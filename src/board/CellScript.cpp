@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "board/Cell.h"
 #include "engine/Api.h"
+#include "engine/DataFile.h"
 #include "play/MapLoader.h"
 
 using namespace engine;
@@ -14,67 +16,64 @@ using namespace engine;
 namespace {
 const bool registered = (StaticFields::Register("CellScript", &CellScript::describeStatics), true);
 
-constexpr int kTokens = kBoardCols * kBoardRows;
 constexpr float kRestX = -2.87f;
 constexpr float kSlideSpeed = 8.0f;
 
-// One entry of a level file and where it stands, for messages.
-struct Token {
-    std::string text;
-    int line = 1;    // 1-based line of the file
-    int column = 1;  // 1-based entry within its line
-};
-
-// Splits at every tab and line feed; empty entries count as entries.
-std::vector<Token> splitTokens(const std::string& text, std::size_t wanted) {
-    std::vector<Token> out;
-    Token cur;
-    for (char ch : text) {
-        if (ch == '\t' || ch == '\n') {
-            out.push_back(cur);
-            if (out.size() == wanted) return out;
-            cur.text.clear();
-            if (ch == '\n') {
-                ++cur.line;
-                cur.column = 1;
-            } else {
-                ++cur.column;
-            }
-        } else {
-            cur.text += ch;
-        }
-    }
-    out.push_back(cur);
-    return out;
-}
-
 bool isSpace(char c) { return c == ' ' || c == '\r' || c == '\v' || c == '\f' || c == '\t' || c == '\n'; }
 
+bool isBlank(std::string_view s) {
+    for (char c : s)
+        if (!isSpace(c)) return false;
+    return true;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> out;
+    for (std::size_t start = 0;;) {
+        std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) {
+            out.push_back(text.substr(start));
+            return out;
+        }
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+// Words of a line split at any white space, for telling a line written with spaces.
+std::size_t words(std::string_view line) {
+    std::size_t n = 0;
+    bool inWord = false;
+    for (char c : line) {
+        if (isSpace(c)) inWord = false;
+        else if (!inWord) inWord = true, ++n;
+    }
+    return n;
+}
+
 // A decimal integer with an optional sign and white space around it; false when it is not one.
-bool parseCode(const std::string& raw, int& value, std::string& why) {
+bool parseCode(std::string_view raw, int& value, std::string& why) {
     std::size_t b = 0, e = raw.size();
     while (b < e && isSpace(raw[b])) ++b;
     while (e > b && isSpace(raw[e - 1])) --e;
     if (b == e) {
-        why = raw.empty() ? "empty entry (two separators in a row, or a tab at the end of a line?)"
-                          : "blank entry";
+        why = raw.empty() ? "empty entry (two tabs in a row?); a cell code expected" : "blank entry; a cell code expected";
         return false;
     }
-    std::string s = raw.substr(b, e - b);
+    std::string_view s = raw.substr(b, e - b);
     std::size_t i = (s[0] == '+' || s[0] == '-') ? 1 : 0;
-    if (i == s.size()) {
-        why = "\"" + s + "\" is not a whole number";
+    bool digits = i < s.size();
+    for (std::size_t k = i; k < s.size(); ++k) digits = digits && s[k] >= '0' && s[k] <= '9';
+    if (!digits) {
+        why = quoted(raw) + " is not a whole number; a cell code expected";
+        if (raw.substr(0, 3) == "\xEF\xBB\xBF") why += " (the file starts with a byte-order mark: save it without one)";
+        else if (s.find(' ') != std::string_view::npos) why += " (entries are separated by tabs, not spaces)";
         return false;
     }
-    for (std::size_t k = i; k < s.size(); ++k)
-        if (s[k] < '0' || s[k] > '9') {
-            why = "\"" + s + "\" is not a whole number";
-            return false;
-        }
     errno = 0;
-    long long v = std::strtoll(s.c_str(), nullptr, 10);
+    long long v = std::strtoll(std::string(s).c_str(), nullptr, 10);
     if (errno == ERANGE || v < INT_MIN || v > INT_MAX) {
-        why = "\"" + s + "\" is too large for a cell code";
+        why = quoted(s) + " is too large for a cell code";
         return false;
     }
     value = static_cast<int>(v);
@@ -95,35 +94,63 @@ std::optional<BoardGrid<int>> CellScript::mapReader(const std::string& mapname, 
         error = "level file: the level in play has no name, so there is no level file to read";
         return std::nullopt;
     }
-    auto text = Resources::LoadText(path);
+    std::string why;
+    auto text = Resources::LoadText(path, &why);
     if (!text) {
-        error = "level file " + path + ": not found";
+        error = "level file " + path + ": " + why;
         return std::nullopt;
     }
-    auto tokens = splitTokens(*text, kTokens);
-    if (tokens.size() < static_cast<std::size_t>(kTokens)) {
-        error = "level file " + path + ": only " + std::to_string(tokens.size()) +
-                " entries, 63 needed (nine lines of seven tab-separated cell codes)";
+    return parseMap(*text, path, error);
+}
+
+std::optional<BoardGrid<int>> CellScript::parseMap(std::string_view text, const std::string& path, std::string& error) {
+    const std::string file = "level file " + path;
+    constexpr const char* kExpected = "seven cell codes separated by tabs expected";
+    auto fail = [&](std::size_t line, std::size_t column, const std::string& what) {
+        error = file + ", line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+        return std::nullopt;
+    };
+    if (isBlank(text)) {
+        error = file + ": the file is empty; nine lines of " + std::string(kExpected);
         return std::nullopt;
     }
+    std::vector<std::string_view> lines = split(text, '\n');
+    if (lines.back().empty()) lines.pop_back();  // the line feed that ends the last line
+    // Blank lines may follow the ninth; nothing else may.
+    for (std::size_t n = kBoardRows; n < lines.size(); ++n)
+        if (!isBlank(lines[n]))
+            return fail(n + 1, 1, quoted(lines[n]) + " after the ninth line; a level file has nine lines of " + kExpected);
+
     BoardGrid<int> m;
-    for (int n = 0; n < kTokens; ++n) {
-        const Token& t = tokens[n];
-        const std::string where = "level file " + path + ", line " + std::to_string(t.line) + ", column " +
-                                  std::to_string(t.column) + " (entry " + std::to_string(n + 1) + "): ";
-        int c = 0;
-        std::string why;
-        if (!parseCode(t.text, c, why)) {
-            error = where + why;
-            return std::nullopt;
+    const std::size_t rows = std::min<std::size_t>(lines.size(), kBoardRows);
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::size_t line = row + 1;
+        const std::vector<std::string_view> entries = split(lines[row], '\t');
+        if (entries.size() != kBoardCols) {
+            if (isBlank(lines[row])) return fail(line, 1, "the line is blank; " + std::string(kExpected));
+            if (lines[row].find('\t') == std::string_view::npos && words(lines[row]) > 1)
+                return fail(line, 1, "the entries are separated by spaces; " + std::string(kExpected));
+            const std::size_t column = std::min<std::size_t>(entries.size(), kBoardCols) + 1;
+            std::string what = std::to_string(entries.size()) + (entries.size() == 1 ? " entry" : " entries");
+            if (entries.size() > kBoardCols && isBlank(entries.back())) what += " (a tab at the end of the line?)";
+            return fail(line, column, what + "; " + kExpected);
         }
-        if (!validCode(c)) {
-            error = where + "cell code " + std::to_string(c) +
-                    " is not one of: 0 or less (hole), 1-9 (layers), 14..94 (lock), 15..95 (ice)";
-            return std::nullopt;
+        for (std::size_t col = 0; col < kBoardCols; ++col) {
+            int c = 0;
+            std::string why;
+            if (!parseCode(entries[col], c, why)) return fail(line, col + 1, why);
+            if (!validCode(c))
+                return fail(line, col + 1,
+                            "cell code " + std::to_string(c) +
+                                " is not one of: 0 or less (hole), 1-9 (layers), 14..94 (lock), 15..95 (ice)");
+            // The first line is the top row; x runs left to right within a row.
+            m(static_cast<int>(col), kBoardRows - 1 - static_cast<int>(row)) = c;
         }
-        // The first seven entries are the top row; x runs left to right within a row.
-        m(n % kBoardCols, kBoardRows - 1 - n / kBoardCols) = c;
+    }
+    if (lines.size() < kBoardRows) {
+        error = file + ": " + std::to_string(lines.size()) + (lines.size() == 1 ? " line" : " lines") +
+                ", nine expected (one line of seven cell codes for each board row, top row first)";
+        return std::nullopt;
     }
     return m;
 }

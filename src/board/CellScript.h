@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "board/BoardGrid.h"
 #include "engine/Behaviour.h"
@@ -24,6 +25,9 @@ public:
     void Update() override;
     // Reads "Maps/" + mapname. A broken file yields nullopt with `error` naming file, place and fault.
     static std::optional<BoardGrid<int>> mapReader(const std::string& mapname, std::string& error);
+    // The text of a level file (`path` names it in messages): nine lines of seven tab-separated cell
+    // codes, top row first; blank lines may follow.
+    static std::optional<BoardGrid<int>> parseMap(std::string_view text, const std::string& path, std::string& error);
     // Whether a cell code is level content: a hole (0 or less), a plain cell 1-9, a lock 14..94 or
     // ice 15..95.
     static bool validCode(int c);

@@ -1,9 +1,10 @@
 #include "Api.h"
 
 #include <cctype>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <sstream>
+
+#include "DataFile.h"
 
 namespace engine {
 
@@ -25,20 +26,22 @@ std::string Resources::fullPath(const std::string& path) {
     return Engine::current().config().resourcesDir + "/" + path;
 }
 
-std::optional<std::string> Resources::LoadText(const std::string& path) {
-    // Resource paths are names inside the resources folder, never a way out of it.
-    if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) return std::nullopt;
-    std::ifstream in;
-    for (auto& dir : Engine::current().config().resourceOverlays) {
-        in.open(dir + "/" + path, std::ios::binary);
-        if (in) break;
-        in.clear();
-    }
-    if (!in.is_open()) in.open(fullPath(path), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+std::optional<std::string> Resources::LoadText(const std::string& path, std::string* why) {
+    std::string error;
+    auto result = [&]() -> std::optional<std::string> {
+        // Resource paths are names inside the resources folder, never a way out of it.
+        if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) {
+            error = "is not a name inside the resources folder";
+            return std::nullopt;
+        }
+        for (auto& dir : Engine::current().config().resourceOverlays) {
+            std::error_code ec;
+            if (std::filesystem::exists(dir + "/" + path, ec)) return readDataFile(dir + "/" + path, kMaxTextBytes, error);
+        }
+        return readDataFile(fullPath(path), kMaxTextBytes, error);
+    }();
+    if (!result && why) *why = error;
+    return result;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 // The facades game code uses. Each forwards to the current engine.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -72,8 +73,11 @@ struct Settings {
 };
 
 struct Resources {
-    // The text of a resource by path under the resources folder (no extension is added).
-    static std::optional<std::string> LoadText(const std::string& path);
+    // The text of a resource by path under the resources folder (no extension is added). When there
+    // is none, `why` (if given) says what is wrong: not found, a folder, too large, ...
+    static std::optional<std::string> LoadText(const std::string& path, std::string* why = nullptr);
+    // Text resources are small; anything larger than this is not game data.
+    static constexpr std::size_t kMaxTextBytes = 4 << 20;
     static std::string fullPath(const std::string& path);
 };
 

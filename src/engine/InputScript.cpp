@@ -1,19 +1,41 @@
 #include "InputScript.h"
 
-#include <fstream>
+#include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "Api.h"
+#include "DataFile.h"
 
 namespace engine {
+
+namespace {
+
+// Lines end with a line feed, a carriage return and a line feed, or a bare carriage return.
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += c;
+        }
+    }
+    return lines;
+}
+
+constexpr std::size_t kMaxScriptBytes = 16 << 20;
+constexpr float kMaxCell = 1e6f;  // far past any board, well inside an int
+
+}  // namespace
 
 std::optional<InputScript> InputScript::parse(const std::string& text, const std::string& fileName,
                                               std::string& error) {
     InputScript script;
-    std::istringstream in(text);
-    std::string line;
     int lineNo = 0;
-    while (std::getline(in, line)) {
+    for (std::string& line : splitLines(text)) {
         ++lineNo;
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream ls(line);
@@ -25,14 +47,10 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
         };
         Event e;
         e.line = lineNo;
-        try {
-            std::size_t used = 0;
-            long long f = std::stoll(frameText, &used);
-            if (used != frameText.size() || f < 0) return fail("the frame \"" + frameText + "\" is not a whole number");
-            e.frame = static_cast<std::uint64_t>(f);
-        } catch (const std::exception&) {
-            return fail("the frame \"" + frameText + "\" is not a whole number");
-        }
+        const char* end = frameText.data() + frameText.size();
+        auto [ptr, ec] = std::from_chars(frameText.data(), end, e.frame);
+        if (ec != std::errc() || ptr != end) return fail("the frame " + quoted(frameText) + " is not a whole number");
+        if (e.frame == 0) return fail("frame 0 comes before the first frame (frames count from 1)");
         if (!(ls >> verb)) return fail("an event is missing after the frame number");
         if (verb == "back") {
             e.kind = Event::Kind::Back;
@@ -45,25 +63,27 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             if (base == "press") e.kind = Event::Kind::Press;
             else if (base == "move") e.kind = Event::Kind::Move;
             else if (base == "release") e.kind = Event::Kind::Release;
-            else return fail("unknown event \"" + verb + "\" (press, move, release, their -cell forms, back)");
-            if (!(ls >> e.x >> e.y)) return fail("\"" + verb + "\" needs two numbers");
+            else return fail("unknown event " + quoted(verb) + " (press, move, release, their -cell forms, back)");
+            if (!(ls >> e.x >> e.y) || !std::isfinite(e.x) || !std::isfinite(e.y))
+                return fail(quoted(verb) + " needs two numbers");
+            if (e.cell && (e.x != std::floor(e.x) || e.y != std::floor(e.y) || std::fabs(e.x) > kMaxCell ||
+                           std::fabs(e.y) > kMaxCell))
+                return fail(quoted(verb) + " needs a board position: two whole numbers, column and row");
         }
         std::string extra;
-        if (ls >> extra) return fail("unexpected \"" + extra + "\" at the end of the line");
+        if (ls >> extra) return fail("unexpected " + quoted(extra) + " at the end of the line");
         script.events_.push_back(e);
     }
     return script;
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot open the input script";
+    auto text = readDataFile(path, kMaxScriptBytes, error);
+    if (!text) {
+        error = path + ": the input script " + error;
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), path, error);
+    return parse(*text, path, error);
 }
 
 void InputScript::apply(std::uint64_t frame, InputState& input, const CellResolver& cells) const {

@@ -1,10 +1,12 @@
 #include "scenes/Launch.h"
 
-#include <fstream>
+#include <algorithm>
+#include <charconv>
 #include <sstream>
 
 #include "board/JewelSpawn.h"
 #include "engine/Api.h"
+#include "engine/DataFile.h"
 #include "input/Touch.h"
 #include "play/MapLoader.h"
 #include "play/Menu.h"
@@ -16,63 +18,65 @@ namespace game {
 namespace {
 
 const char* const kFirstScenes[] = {"Loading", "HomeScene", "PlayScene"};
+const char* const kSceneNames[] = {"Loading", "HomeScene", "WorldSelect", "MapSelect", "PlayScene"};
 
-// A start position: nine lines of seven entries, top row first; a jewel type or '.' for a draw.
-std::optional<BoardGrid<int>> readBoardFile(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot open the board file";
-        return std::nullopt;
-    }
+constexpr std::size_t kMaxBoardFileBytes = 64 << 10;
+
+}  // namespace
+
+std::optional<BoardGrid<int>> parseBoard(const std::string& text, const std::string& path, std::string& error) {
     BoardGrid<int> board;
     board.fill(-1);
+    std::istringstream in(text);
     std::string line;
     int row = 0, lineNo = 0;
+    auto fail = [&](int column, const std::string& what) {
+        error = path + ", line " + std::to_string(lineNo) + (column ? ", column " + std::to_string(column) : "") +
+                ": " + what;
+        return std::nullopt;
+    };
     while (std::getline(in, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        if (row == kBoardRows) {
-            error = path + ":" + std::to_string(lineNo) + ": more than nine rows";
-            return std::nullopt;
-        }
+        if (row == kBoardRows) return fail(0, "more than nine rows; nine lines of seven entries expected");
         std::istringstream ls(line);
         std::string entry;
         int col = 0;
         while (ls >> entry) {
-            if (col == kBoardCols) {
-                error = path + ":" + std::to_string(lineNo) + ": more than seven entries";
-                return std::nullopt;
-            }
+            if (col == kBoardCols) return fail(col + 1, "more than seven entries; seven expected");
             int value = -1;
             if (entry != ".") {
-                try {
-                    std::size_t used = 0;
-                    value = std::stoi(entry, &used);
-                    if (used != entry.size()) throw std::invalid_argument(entry);
-                } catch (const std::exception&) {
-                    value = -2;
-                }
-                if (value != 9 && value != 99 && (value < 0 || value > 6)) {
-                    error = path + ":" + std::to_string(lineNo) + ": entry " + std::to_string(col + 1) + " \"" +
-                            entry + "\" is not a jewel type (0 to 6, 9, 99) or '.'";
-                    return std::nullopt;
-                }
+                value = -2;
+                const char* end = entry.data() + entry.size();
+                auto [ptr, ec] = std::from_chars(entry.data() + (entry[0] == '+' ? 1 : 0), end, value);
+                if (ec != std::errc() || ptr != end) value = -2;
+                if (value != 9 && value != 99 && (value < 0 || value > 6))
+                    return fail(col + 1, engine::quoted(entry) + " is not a jewel type (0 to 6, 9, 99) or '.'");
             }
             board(col, kBoardRows - 1 - row) = value;
             ++col;
         }
-        if (col != kBoardCols) {
-            error = path + ":" + std::to_string(lineNo) + ": " + std::to_string(col) + " entries, seven expected";
-            return std::nullopt;
-        }
+        if (col != kBoardCols) return fail(col + 1, std::to_string(col) + " entries, seven expected");
         ++row;
     }
     if (row != kBoardRows) {
-        error = path + ": " + std::to_string(row) + " rows, nine expected";
+        error = path + ": " + std::to_string(row) + " rows, nine lines of seven entries expected";
         return std::nullopt;
     }
     return board;
+}
+
+namespace {
+
+// A start position: nine lines of seven entries, top row first; a jewel type or '.' for a draw.
+std::optional<BoardGrid<int>> readBoardFile(const std::string& path, std::string& error) {
+    auto text = engine::readDataFile(path, kMaxBoardFileBytes, error);
+    if (!text) {
+        error = path + ": the board file " + error;
+        return std::nullopt;
+    }
+    return parseBoard(*text, path, error);
 }
 
 }  // namespace
@@ -118,7 +122,15 @@ std::string configure(engine::Engine& engine, const LaunchOptions& options, std:
     }
     if (!options.scene.empty()) {
         if (!engine.hasScene(options.scene)) {
-            error = "no scene named \"" + options.scene + "\"";
+            std::string built;
+            for (const char* name : kSceneNames)
+                if (engine.hasScene(name)) built += (built.empty() ? "" : ", ") + std::string(name);
+            const bool known = std::find(std::begin(kSceneNames), std::end(kSceneNames), options.scene) !=
+                               std::end(kSceneNames);
+            error = known ? "the scene \"" + options.scene + "\" is not built yet (the menus are still to come); " +
+                                "this build has: " + built
+                          : "no scene named " + engine::quoted(options.scene) + " (the game's scenes: Loading, "
+                            "HomeScene, WorldSelect, MapSelect, PlayScene; this build has: " + built + ")";
             return "";
         }
         return options.scene;

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "board/BoardGrid.h"
 #include "engine/Engine.h"
 
 namespace game {
@@ -17,6 +18,10 @@ struct LaunchOptions {
     bool autoplay = false;  // --autoplay
     bool headless = false;
 };
+
+// A start position for --board: nine lines of seven entries separated by spaces or tabs, top row
+// first, each a jewel type or '.' (-1 in the grid). `path` names the file in messages.
+std::optional<BoardGrid<int>> parseBoard(const std::string& text, const std::string& path, std::string& error);
 
 // Registers the game's scenes and applies the launch options. Returns the scene to load first,
 // or "" with `error` set when the options cannot be honoured.

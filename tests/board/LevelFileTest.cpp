@@ -40,7 +40,7 @@ TEST(LevelFile, TopLineIsRowEightAndEntriesRunLeftToRight) {
     EXPECT_EQ(m(6, 0), 3);
 }
 
-TEST(LevelFile, LineEndsSpacesAndExtraLinesReadTheSame) {
+TEST(LevelFile, LineEndsSpacesAndBlankLinesAfterReadTheSame) {
     PlayDriver d;
     auto ref = readOk("t4_ends_lf");
     for (const char* name : {"t4_ends_crlf", "t4_ends_none", "t4_ends_extra", "t4_ends_spaces"}) {
@@ -69,14 +69,14 @@ TEST(LevelFile, BrokenFilesGiveOneClearMessage) {
     };
     const Case cases[] = {
         {"t4_missing", {"Maps/t4_missing", "not found"}},
-        {"t4_bad_empty", {"Maps/t4_bad_empty", "only 1 entries, 63 needed"}},
-        {"t4_bad_short", {"Maps/t4_bad_short", "only 62 entries, 63 needed"}},
-        {"t4_bad_short_lf", {"Maps/t4_bad_short_lf", "line 10, column 1 (entry 63)", "empty entry"}},
-        {"t4_bad_word", {"Maps/t4_bad_word", "line 4, column 3 (entry 24)", "\"x1\" is not a whole number"}},
-        {"t4_bad_tab", {"Maps/t4_bad_tab", "line 2, column 8 (entry 15)", "empty entry"}},
-        {"t4_bad_code", {"Maps/t4_bad_code", "line 5, column 7 (entry 35)", "cell code 16 is not one of"}},
-        {"t4_bad_ten", {"Maps/t4_bad_ten", "line 1, column 1 (entry 1)", "cell code 10"}},
-        {"t4_bad_big", {"Maps/t4_bad_big", "line 9, column 4 (entry 60)", "cell code 104"}},
+        {"t4_bad_empty", {"Maps/t4_bad_empty", "the file is empty"}},
+        {"t4_bad_short", {"Maps/t4_bad_short", "line 9, column 7: 6 entries; seven cell codes"}},
+        {"t4_bad_short_lf", {"Maps/t4_bad_short_lf", "line 9, column 7: 6 entries"}},
+        {"t4_bad_word", {"Maps/t4_bad_word", "line 4, column 3: \"x1\" is not a whole number"}},
+        {"t4_bad_tab", {"Maps/t4_bad_tab", "line 2, column 8: 8 entries (a tab at the end of the line?)"}},
+        {"t4_bad_code", {"Maps/t4_bad_code", "line 5, column 7: cell code 16 is not one of"}},
+        {"t4_bad_ten", {"Maps/t4_bad_ten", "line 1, column 1: cell code 10"}},
+        {"t4_bad_big", {"Maps/t4_bad_big", "line 9, column 4: cell code 104"}},
         {"t4_bad_overflow", {"Maps/t4_bad_overflow", "line 3, column 6", "too large"}},
         {"", {"no name"}},
     };

@@ -1,0 +1,21 @@
+#pragma once
+// Reading the data files a run is given (level files, start positions, input scripts) and quoting
+// what is in them for messages.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The whole of a regular file of at most `maxBytes`. A folder, a device, a pipe or a larger file is
+// refused without being read (a pipe would wait for ever, /dev/zero would never end): then nullopt
+// and `error` says why, e.g. "is a folder, not a file".
+std::optional<std::string> readDataFile(const std::string& path, std::size_t maxBytes, std::string& error);
+
+// `text` in double quotes for a message: control bytes, bytes above 0x7e and quotes escaped
+// (\t, \r, \n, \0, \", \\, \xNN), and cut after `limit` bytes of the original with "..." and
+// the full length.
+std::string quoted(std::string_view text, std::size_t limit = 40);
+
+}  // namespace engine
