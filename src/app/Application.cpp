@@ -1,6 +1,9 @@
 #include "app/Application.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -24,6 +27,23 @@ namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr std::uint64_t kDefaultHeadlessFrames = 600;
+
+// Why a folder cannot be the game data ("" when it can be).
+std::string checkResources(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return dir + ": no such folder";
+    for (const char* part : {"Maps", "Sprites"})
+        if (!fs::is_directory(fs::path(dir) / part, ec))
+            return dir + ": not the game's data (it has no " + part + " folder)";
+    return "";
+}
+
+// Says why the last output failed: the reason errno gives, or a generic one.
+std::string writeFailure(const std::string& what, const std::string& path) {
+    const int err = errno;
+    return "cannot write " + what + " " + path + (err ? std::string(": ") + std::strerror(err) : std::string());
+}
 
 engine::backends::RenderConfig renderConfig(engine::Engine& eng, float density) {
     engine::backends::RenderConfig rc;
@@ -49,6 +69,10 @@ int run(const CommandLine& cl) {
 
     engine::EngineConfig config;
     config.resourcesDir = findResources(cl.resourcesDir, currentProgramPath());
+    if (std::string why = checkResources(config.resourcesDir); !why.empty()) {
+        std::cerr << "lodestar: " << (cl.resourcesDir.empty() ? "the game data " : "--resources ") << why << "\n";
+        return 2;
+    }
     config.seed = cl.seedGiven ? cl.seed
                                : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Engine eng(config);
@@ -58,7 +82,9 @@ int run(const CommandLine& cl) {
 
     if (!cl.contactSheet.empty()) return writeContactSheet(eng, cl.contactSheet, cl.density) ? 0 : 1;
 
-    const std::string dataDir = cl.dataDir.empty() ? engine::backends::defaultDataDirectory() : cl.dataDir;
+    std::string dataNote;
+    const std::string dataDir = cl.dataDir.empty() ? engine::backends::defaultDataDirectory(&dataNote) : cl.dataDir;
+    if (!dataNote.empty()) engine::Log::Info(dataNote);
     try {
         eng.setSettings(engine::backends::openSettings(dataDir));
     } catch (const std::exception& e) {
@@ -103,9 +129,10 @@ int run(const CommandLine& cl) {
 
     std::ofstream dumpStream;
     if (!cl.dumpState.empty() && cl.dumpEvery) {
+        errno = 0;
         dumpStream.open(cl.dumpState);
         if (!dumpStream) {
-            std::cerr << "lodestar: cannot write " << cl.dumpState << "\n";
+            std::cerr << "lodestar: " << writeFailure("the state dump", cl.dumpState) << "\n";
             return 2;
         }
     }
@@ -125,8 +152,13 @@ int run(const CommandLine& cl) {
             }
             if (script) script->apply(eng.frame() + 1, eng.input, cells);
             eng.step(dt);
-            if (dumpStream.is_open() && eng.frame() % cl.dumpEvery == 0)
-                dumpStream << engine::dumpState(eng).dump() << "\n";
+            if (dumpStream.is_open() && eng.frame() % cl.dumpEvery == 0) {
+                errno = 0;
+                if (!(dumpStream << engine::dumpState(eng).dump() << "\n" << std::flush)) {
+                    std::cerr << "lodestar: " << writeFailure("the state dump", cl.dumpState) << "\n";
+                    return 1;
+                }
+            }
             if (cl.untilEnd && game::playEnded()) break;
             if (window) {
                 window->renderer().present(eng.buildDrawList());
@@ -142,11 +174,13 @@ int run(const CommandLine& cl) {
     }
 
     if (!cl.dumpState.empty() && !cl.dumpEvery) {
+        errno = 0;
         std::ofstream out(cl.dumpState);
         out << engine::dumpState(eng).dump(1) << "\n";
+        out.close();
         if (!out) {
-            std::cerr << "lodestar: cannot write " << cl.dumpState << "\n";
-            return 2;
+            std::cerr << "lodestar: " << writeFailure("the state dump", cl.dumpState) << "\n";
+            return 1;
         }
     }
     if (!cl.screenshot.empty()) {

@@ -20,7 +20,7 @@ const char* usageText() {
     return "Usage: lodestar [options]\n"
            "  (no options)        play in a window, at the game's first scene\n"
            "  --headless          no window and no sound; fixed 1/60 s steps\n"
-           "  --frames N          stop after N frames (headless default: 600)\n"
+           "  --frames N          stop after N frames (headless default: 600; 0 in a window: until closed)\n"
            "  --until-end         stop as soon as the play is won or lost (with --frames as a cap)\n"
            "  --seed S            random seed; a run is reproducible from seed and input\n"
            "  --scene NAME        start at a scene (Loading, HomeScene, WorldSelect, MapSelect, PlayScene)\n"
@@ -121,6 +121,10 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
     }
     if (!cl.launch.map.empty() && cl.launch.classic) {
         error = "--map and --classic cannot be used together";
+        return std::nullopt;
+    }
+    if (cl.headless && cl.frames == 0u) {
+        error = "--frames 0 with --headless would run for ever; give the number of frames to run (at least 1)";
         return std::nullopt;
     }
     cl.launch.headless = cl.headless;

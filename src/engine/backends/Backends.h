@@ -45,8 +45,9 @@ std::unique_ptr<AudioDevice> createSilentAudio();
 
 // SQLite settings store in `directory` (created when missing), file "settings.db".
 std::unique_ptr<SettingsStore> openSettings(const std::string& directory);
-// The XDG data directory of the game ($XDG_DATA_HOME/lodestar or ~/.local/share/lodestar).
-std::string defaultDataDirectory();
+// The XDG data directory of the game ($XDG_DATA_HOME/lodestar or ~/.local/share/lodestar). With
+// neither variable set it is ./lodestar-data, and `note` (if given) says so for the player.
+std::string defaultDataDirectory(std::string* note = nullptr);
 
 // Opens URLs with the desktop's opener (xdg-open), never through a shell.
 std::unique_ptr<Platform> createPlatform();

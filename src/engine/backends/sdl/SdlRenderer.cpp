@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace engine::backends::sdl {
 namespace {
@@ -156,8 +157,15 @@ bool SdlRenderer::screenshot(const DrawList& frame, const std::string& pngPath) 
     }
     draw(frame);
     SDL_RenderFlush(target_->renderer);
-    if (IMG_SavePNG(target_->surface, pngPath.c_str()) != 0) {
+    // The file is closed here, not by IMG_SavePNG, which ignores a failed close: that is where a
+    // full disk shows.
+    SDL_RWops* out = SDL_RWFromFile(pngPath.c_str(), "wb");
+    bool saved = out && IMG_SavePNG_RW(target_->surface, out, 0) == 0;
+    if (out && SDL_RWclose(out) != 0) saved = false;
+    if (!saved) {
         logError("screenshot " + pngPath + ": " + SDL_GetError());
+        std::error_code ec;
+        if (out && std::filesystem::is_regular_file(pngPath, ec)) std::filesystem::remove(pngPath, ec);
         return false;
     }
     return true;

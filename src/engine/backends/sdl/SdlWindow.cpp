@@ -1,6 +1,7 @@
 // The desktop window: SDL video, a vsync renderer, and the pointer and back key from its events.
 #include <SDL_image.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -134,6 +135,16 @@ std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfi
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         logError(std::string("window: cannot start SDL video: ") + SDL_GetError());
+        return nullptr;
+    }
+    // Without a display SDL falls back to drivers that show nothing; a window nobody can see would
+    // run for ever. They are used only when asked for by name (SDL_VIDEODRIVER).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        logError("window: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set or "
+                 "cannot be reached)");
         return nullptr;
     }
     auto target = std::make_shared<Target>();

@@ -383,11 +383,18 @@ std::unique_ptr<SettingsStore> openSettings(const std::string& directory) {
     return store;
 }
 
-std::string defaultDataDirectory() {
+std::string defaultDataDirectory(std::string* note) {
     // XDG says a relative XDG_DATA_HOME is to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/lodestar";
     if (const char* home = std::getenv("HOME"); home && home[0] != '\0')
         return std::string(home) + "/.local/share/lodestar";
+    if (note) {
+        std::error_code ec;
+        fs::path here = fs::current_path(ec);
+        *note = "neither XDG_DATA_HOME nor HOME is set: saves go to " +
+                (ec ? std::string("./lodestar-data") : (here / "lodestar-data").string()) +
+                " (choose the folder with --data-dir)";
+    }
     return "./lodestar-data";
 }
 
