@@ -31,6 +31,9 @@ public:
     virtual std::unique_ptr<Renderer> takeRenderer() = 0;
     // True when presenting waits for the display's refresh; otherwise the frame loop paces itself.
     virtual bool vsync() const = 0;
+    // Whether function key Fn (1 to 12) went down during the last poll: the program's own keys
+    // (F9 keeps a recording), never the game's input.
+    virtual bool functionKey(int n) const = 0;
 };
 
 // Null (and a logged reason) when no window can be opened, e.g. without a display.

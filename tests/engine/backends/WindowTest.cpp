@@ -148,21 +148,27 @@ TEST_F(DummyVideoWindow, TheFirstFingerIsThePointer) {
     EXPECT_NEAR(input.pointer.y, 200, 1.5);
 }
 
-TEST_F(DummyVideoWindow, BackKeysAndClosing) {
+TEST_F(DummyVideoWindow, BackKeysFunctionKeysAndClosing) {
     struct Case {
         SDL_Scancode code;
         bool repeat;
         bool back;
+        int functionKey;  // the Fn reported, 0 for none
     } cases[] = {
-        {SDL_SCANCODE_ESCAPE, false, true},
-        {SDL_SCANCODE_AC_BACK, false, true},
-        {SDL_SCANCODE_ESCAPE, true, false},
-        {SDL_SCANCODE_SPACE, false, false},
+        {SDL_SCANCODE_ESCAPE, false, true, 0},
+        {SDL_SCANCODE_AC_BACK, false, true, 0},
+        {SDL_SCANCODE_ESCAPE, true, false, 0},
+        {SDL_SCANCODE_SPACE, false, false, 0},
+        {SDL_SCANCODE_F9, false, false, 9},
+        {SDL_SCANCODE_F9, true, false, 0},
+        {SDL_SCANCODE_F12, false, false, 12},
     };
     for (const auto& c : cases) {
         key(c.code, c.repeat);
         ASSERT_TRUE(window->poll(input));
         EXPECT_EQ(input.back, c.back) << SDL_GetScancodeName(c.code) << (c.repeat ? " (repeat)" : "");
+        for (int n = 1; n <= 12; ++n)
+            EXPECT_EQ(window->functionKey(n), n == c.functionKey) << SDL_GetScancodeName(c.code) << " F" << n;
     }
     SDL_Event quit{};
     quit.type = SDL_QUIT;

@@ -20,11 +20,13 @@ public:
     Renderer& renderer() override { return *renderer_; }
     std::unique_ptr<Renderer> takeRenderer() override { return std::move(owned_); }
     bool vsync() const override { return vsync_; }
+    bool functionKey(int n) const override { return n >= 1 && n <= 12 && (functionKeys_ >> (n - 1) & 1u) != 0; }
 
     bool poll(InputState& input) override {
         input.pressed = false;
         input.released = false;
         input.back = false;
+        functionKeys_ = 0;
         bool open = true;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -36,6 +38,9 @@ public:
                     if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
                                           e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
                         input.back = true;
+                    if (!e.key.repeat && e.key.keysym.scancode >= SDL_SCANCODE_F1 &&
+                        e.key.keysym.scancode <= SDL_SCANCODE_F12)
+                        functionKeys_ |= 1u << (e.key.keysym.scancode - SDL_SCANCODE_F1);
                     break;
                 // The mouse and the first finger are one pointer; whichever went down first owns it
                 // until it comes up. Mouse events SDL makes up from touches are left out.
@@ -113,6 +118,7 @@ private:
     bool vsync_ = false;
     bool mouseDown_ = false;
     std::optional<SDL_FingerID> finger_;
+    unsigned functionKeys_ = 0;  // bit n - 1 for Fn
 };
 
 std::string iconPathFor(const RenderConfig& config) {
