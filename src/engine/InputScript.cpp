@@ -1,5 +1,6 @@
 #include "InputScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -52,6 +53,17 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
         if (ec != std::errc() || ptr != end) return fail("the frame " + quoted(frameText) + " is not a whole number");
         if (e.frame == 0) return fail("frame 0 comes before the first frame (frames count from 1)");
         if (!(ls >> verb)) return fail("an event is missing after the frame number");
+        if (verb == "dt") {
+            std::string seconds, extra;
+            if (!(ls >> seconds)) return fail("\"dt\" needs a frame time in seconds");
+            float dt = 0;
+            auto [end, ec] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), dt);
+            if (ec != std::errc() || end != seconds.data() + seconds.size() || !(dt > 0 && dt <= 1))
+                return fail("the frame time " + quoted(seconds) + " is not a number of seconds above 0 and at most 1");
+            if (ls >> extra) return fail("unexpected " + quoted(extra) + " at the end of the line");
+            script.frameTimes_.emplace_back(e.frame, dt);
+            continue;
+        }
         if (verb == "back") {
             e.kind = Event::Kind::Back;
         } else {
@@ -74,6 +86,10 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
         if (ls >> extra) return fail("unexpected " + quoted(extra) + " at the end of the line");
         script.events_.push_back(e);
     }
+    auto byFrame = [](const auto& a, const auto& b) { return a.frame < b.frame; };
+    std::stable_sort(script.events_.begin(), script.events_.end(), byFrame);
+    std::stable_sort(script.frameTimes_.begin(), script.frameTimes_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     return script;
 }
 
@@ -86,9 +102,19 @@ std::optional<InputScript> InputScript::load(const std::string& path, std::strin
     return parse(*text, path, error);
 }
 
+float InputScript::frameTime(std::uint64_t frame, float fallback) const {
+    auto after = std::upper_bound(frameTimes_.begin(), frameTimes_.end(), frame,
+                                  [](std::uint64_t f, const auto& entry) { return f < entry.first; });
+    return after == frameTimes_.begin() ? fallback : std::prev(after)->second;
+}
+
 void InputScript::apply(std::uint64_t frame, InputState& input, const CellResolver& cells) const {
-    for (auto& e : events_) {
-        if (e.frame != frame) continue;
+    Event key;
+    key.frame = frame;
+    auto [first, last] = std::equal_range(events_.begin(), events_.end(), key,
+                                          [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    for (auto it = first; it != last; ++it) {
+        const Event& e = *it;
         if (e.kind == Event::Kind::Back) {
             input.back = true;
             continue;

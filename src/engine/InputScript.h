@@ -14,6 +14,7 @@ namespace engine {
 //   FRAME press X Y | move X Y | release X Y   (pixels of the 480 x 800 layout, origin top-left)
 //   FRAME back
 //   FRAME press-cell BX BY | move-cell BX BY | release-cell BX BY   (the centre of a board position)
+//   FRAME dt SECONDS   (the frame time from this frame on)
 // '#' starts a comment. Several events may share a frame; they apply in file order.
 class InputScript {
 public:
@@ -33,10 +34,15 @@ public:
 
     // Applies the events of `frame` to the input state (call just before stepping that frame).
     void apply(std::uint64_t frame, InputState& input, const CellResolver& cells) const;
+    // The frame time the script gives for `frame`: its last dt line at or before it, else `fallback`.
+    float frameTime(std::uint64_t frame, float fallback) const;
+    // Events by frame; within a frame in file order.
     const std::vector<Event>& events() const { return events_; }
+    bool hasFrameTimes() const { return !frameTimes_.empty(); }
 
 private:
     std::vector<Event> events_;
+    std::vector<std::pair<std::uint64_t, float>> frameTimes_;  // by frame
 };
 
 }  // namespace engine

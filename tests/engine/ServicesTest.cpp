@@ -84,10 +84,25 @@ TEST(InputScriptTest, ParsesEventsAndReportsBadLines) {
     };
     for (auto [text, message] : {Bad{"x press 1 2", "t.txt:1: the frame"}, Bad{"5 poke 1 2", "t.txt:1: unknown event"},
                                  Bad{"\n5 press 1", "t.txt:2: \"press\" needs two numbers"},
-                                 Bad{"5 back now", "t.txt:1: unexpected"}}) {
+                                 Bad{"5 back now", "t.txt:1: unexpected"}, Bad{"5 dt", "t.txt:1: \"dt\" needs"},
+                                 Bad{"5 dt 0", "t.txt:1: the frame time \"0\""},
+                                 Bad{"5 dt 1/60", "t.txt:1: the frame time"}, Bad{"5 dt 2", "t.txt:1: the frame time"}}) {
         EXPECT_FALSE(InputScript::parse(text, "t.txt", error)) << text;
         EXPECT_EQ(error.rfind(message, 0), 0u) << error;
     }
+}
+
+TEST(InputScriptTest, FrameTimesHoldUntilTheNextDtLineAndFramesMayComeInAnyOrder) {
+    std::string error;
+    auto s = InputScript::parse("20 dt 0.05\n30 press 1 2\n10 dt 0.02\n10 press 5 6\n", "t", error);
+    ASSERT_TRUE(s) << error;
+    for (auto [frame, dt] : {std::pair<int, float>{9, 0.5f}, {10, 0.02f}, {19, 0.02f}, {20, 0.05f}, {900, 0.05f}})
+        EXPECT_FLOAT_EQ(s->frameTime(frame, 0.5f), dt) << frame;
+    InputState in;
+    s->apply(10, in, nullptr);
+    EXPECT_FLOAT_EQ(in.pointer.x, 5);
+    s->apply(30, in, nullptr);
+    EXPECT_FLOAT_EQ(in.pointer.x, 1);
 }
 
 TEST(InputScriptTest, PressAndReleaseInOneFrameAreBothReportedAndCellsResolve) {
