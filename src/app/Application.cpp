@@ -10,9 +10,12 @@
 
 #include "app/ContactSheet.h"
 #include "app/DataLocation.h"
+#include "app/Recordings.h"
 #include "engine/AnimationLibrary.h"
 #include "engine/Api.h"
+#include "engine/DataFile.h"
 #include "engine/InputScript.h"
+#include "engine/Recorder.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/StateDump.h"
 #include "engine/backends/Backends.h"
@@ -55,6 +58,21 @@ engine::backends::RenderConfig renderConfig(engine::Engine& eng, float density) 
     return rc;
 }
 
+// F9: the recent session, kept in the data folder for a bug report.
+void keepRecording(const engine::Recorder& recorder, engine::Engine& eng, const std::string& dataDir) {
+    std::string error;
+    std::string path = newRecordingPath(dataDir, error);
+    if (path.empty() || !recorder.saveRing(eng, path, error)) {
+        engine::Log::Error("could not keep the recording: " + error);
+        return;
+    }
+    if (recorder.ringFirstFrame() == 1)
+        engine::Log::Info("kept the session so far (" + std::to_string(recorder.ringFrames()) + " frames) in " + path);
+    else
+        engine::Log::Info("kept the last " + std::to_string(recorder.ringFrames()) + " frames of the session in " + path +
+                          "; the session is longer than that, so the file shows what happened but cannot be replayed");
+}
+
 }  // namespace
 
 int run(const CommandLine& cl) {
@@ -67,14 +85,49 @@ int run(const CommandLine& cl) {
         return 0;
     }
 
+    // A replay starts the way its recording's session did; a window session is always recorded
+    // into the ring that F9 keeps.
+    game::LaunchOptions launch = cl.launch;
+    std::optional<engine::Recording> replay;
+    if (!cl.replay.empty()) {
+        std::string error;
+        replay = engine::Recording::load(cl.replay, LODESTAR_VERSION, error);
+        if (!replay || !launchOptionsOf(*replay, LODESTAR_VERSION, launch, error)) {
+            std::cerr << "lodestar: " << error << "\n";
+            return 2;
+        }
+        if (replay->firstFrame() > 1) {
+            std::cerr << "lodestar: " << cl.replay << ": it starts at frame " << replay->firstFrame()
+                      << " of its session (the earlier frames were not kept), so the game state it starts from is "
+                         "unknown and it cannot be replayed\n";
+            return 2;
+        }
+        for (auto& note : replay->notes()) std::cerr << "lodestar: " << note << "\n";
+    } else if (!launch.boardFile.empty()) {
+        // What a recording of this run carries; when it cannot be read, the play set-up says why.
+        std::string ignored;
+        launch.boardText = engine::readDataFile(launch.boardFile, game::kMaxBoardFileBytes, ignored).value_or("");
+    }
+
     engine::EngineConfig config;
     config.resourcesDir = findResources(cl.resourcesDir, currentProgramPath());
     if (std::string why = checkResources(config.resourcesDir); !why.empty()) {
         std::cerr << "lodestar: " << (cl.resourcesDir.empty() ? "the game data " : "--resources ") << why << "\n";
         return 2;
     }
-    config.seed = cl.seedGiven ? cl.seed
-                               : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    config.seed = replay          ? replay->seed()
+                  : cl.seedGiven ? cl.seed
+                                 : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::unique_ptr<engine::Recorder> recorder;  // outlives the engine, whose settings report to it
+    if (!replay && (!cl.headless || !cl.record.empty())) {
+        recorder = std::make_unique<engine::Recorder>(engine::Recorder::Start{
+            LODESTAR_VERSION, config.seed, config.screenWidth, config.screenHeight, recordedOptions(launch)});
+        std::string error;
+        if (!cl.record.empty() && !recorder->streamTo(cl.record, error)) {
+            std::cerr << "lodestar: " << error << "\n";
+            return 2;
+        }
+    }
     engine::Engine eng(config);
 
     for (auto& e : eng.sprites().load(config.resourcesDir)) engine::Log::Error(e);
@@ -85,10 +138,17 @@ int run(const CommandLine& cl) {
     std::string dataNote;
     const std::string dataDir = cl.dataDir.empty() ? engine::backends::defaultDataDirectory(&dataNote) : cl.dataDir;
     if (!dataNote.empty()) engine::Log::Info(dataNote);
-    try {
-        eng.setSettings(engine::backends::openSettings(dataDir));
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("settings store unavailable, nothing will be saved: ") + e.what());
+    if (replay) {
+        eng.setSettings(replay->settingsStore());  // the player's own store is never touched
+    } else {
+        std::unique_ptr<engine::SettingsStore> store;
+        try {
+            store = engine::backends::openSettings(dataDir);
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("settings store unavailable, nothing will be saved: ") + e.what());
+        }
+        if (recorder) store = recorder->watchSettings(std::move(store));
+        if (store) eng.setSettings(std::move(store));
     }
     eng.setPlatform(engine::backends::createPlatform());
 
@@ -115,7 +175,7 @@ int run(const CommandLine& cl) {
     }
 
     std::string error;
-    std::string first = game::configure(eng, cl.launch, error);
+    std::string first = game::configure(eng, launch, error);
     if (!error.empty()) {
         std::cerr << "lodestar: " << error << "\n";
         return 2;
@@ -137,21 +197,44 @@ int run(const CommandLine& cl) {
         }
     }
 
-    const std::uint64_t frames = cl.frames ? *cl.frames : (cl.headless ? kDefaultHeadlessFrames : 0);
+    const std::uint64_t frames = cl.frames ? *cl.frames : (cl.headless && !replay ? kDefaultHeadlessFrames : 0);
     auto cells = [](int bx, int by) { return game::boardCellToScreen(bx, by); };
     auto last = std::chrono::steady_clock::now();
+    engine::InputState windowInput;                 // a replay's window steers nothing
+    std::optional<std::uint64_t> replayDiffersAt;  // the first frame whose state check failed
+    std::size_t replayChecks = 0;
     try {
         while (!eng.quitRequested() && (frames == 0 || eng.frame() < frames)) {
+            const std::uint64_t next = eng.frame() + 1;
+            if (replay && next > replay->lastFrame()) break;
             float dt = kFixedStep;
             if (window) {
-                if (!window->poll(eng.input)) break;
+                if (!window->poll(replay ? windowInput : eng.input)) break;
                 auto now = std::chrono::steady_clock::now();
                 dt = std::chrono::duration<float>(now - last).count();
                 last = now;
                 if (dt > 0.1f) dt = 0.1f;  // a stall (window dragged, debugger) is not a leap in game time
+                if (recorder && window->functionKey(9)) keepRecording(*recorder, eng, dataDir);
             }
-            if (script) script->apply(eng.frame() + 1, eng.input, cells);
+            if (replay) {
+                dt = replay->frameTime(next, dt);
+                replay->apply(next, eng.input, cells);
+            }
+            if (script) {
+                if (!window) dt = script->frameTime(next, dt);
+                script->apply(next, eng.input, cells);
+            }
+            if (recorder) recorder->beforeStep(next, dt, eng.input);
             eng.step(dt);
+            if (recorder) recorder->afterStep(eng);
+            if (auto check = replay ? replay->check(eng.frame()) : std::nullopt; check && !replayDiffersAt) {
+                ++replayChecks;
+                if (*check != engine::stateHash(eng)) {
+                    replayDiffersAt = eng.frame();
+                    std::cerr << "lodestar: " << cl.replay << ": the game left the recording by frame " << eng.frame()
+                              << " (its state differs from the recorded one); replaying on\n";
+                }
+            }
             if (dumpStream.is_open() && eng.frame() % cl.dumpEvery == 0) {
                 errno = 0;
                 if (!(dumpStream << engine::dumpState(eng).dump() << "\n" << std::flush)) {
@@ -164,14 +247,20 @@ int run(const CommandLine& cl) {
                 window->renderer().present(eng.buildDrawList());
                 // Never spin: vsync paces the loop, and this caps it where vsync is missing.
                 auto spent = std::chrono::steady_clock::now() - last;
-                auto budget = std::chrono::duration<float>(1.0f / 120.0f);
+                // A replay in a window keeps the recorded pace.
+                auto budget = std::chrono::duration<float>(replay ? dt : 1.0f / 120.0f);
                 if (spent < budget) std::this_thread::sleep_for(budget - spent);
             }
         }
     } catch (const std::exception& e) {
         std::cerr << "lodestar: " << e.what() << "\n";
-        return 1;
+        return 1;  // a recording has no end line then: its replay stops where this run stopped
     }
+    if (recorder) recorder->finish(eng);
+    if (replay && !replayDiffersAt)
+        std::cerr << "lodestar: " << cl.replay << ": replayed " << eng.frame() << " frames"
+                  << (replayChecks ? ", in step with the recording at all " + std::to_string(replayChecks) + " checks" : "")
+                  << "\n";
 
     if (!cl.dumpState.empty() && !cl.dumpEvery) {
         errno = 0;
@@ -190,6 +279,7 @@ int run(const CommandLine& cl) {
             return 1;
         }
     }
+    if (replayDiffersAt && eng.exitCode() == 0) return 4;
     return eng.exitCode();
 }
 

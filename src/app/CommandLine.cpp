@@ -30,6 +30,8 @@ const char* usageText() {
            "  --board FILE        start position of the first fill (9 lines of 7 jewel types or '.')\n"
            "  --autoplay          a bot plays every hint as soon as it is found\n"
            "  --input FILE        scripted pointer and back-key events by frame\n"
+           "  --record FILE       write the session as a recording (start, frame times, input)\n"
+           "  --replay FILE       replay a recording frame by frame (with --headless: without a window)\n"
            "  --dump-state FILE   write the game state as JSON at the end\n"
            "  --dump-every K      with --dump-state: one JSON object per line every K frames\n"
            "  --screenshot FILE   draw the last frame to a PNG (no display needed)\n"
@@ -101,6 +103,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             else if (opt == "--map") target = &cl.launch.map;
             else if (opt == "--board") target = &cl.launch.boardFile;
             else if (opt == "--input") target = &cl.inputScript;
+            else if (opt == "--record") target = &cl.record;
+            else if (opt == "--replay") target = &cl.replay;
             else if (opt == "--dump-state") target = &cl.dumpState;
             else if (opt == "--screenshot") target = &cl.screenshot;
             else if (opt == "--contact-sheet") target = &cl.contactSheet;
@@ -126,6 +130,18 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
     if (cl.headless && cl.frames == 0u) {
         error = "--frames 0 with --headless would run for ever; give the number of frames to run (at least 1)";
         return std::nullopt;
+    }
+    if (!cl.replay.empty()) {
+        // The recording holds how its session started; nothing may change that.
+        const std::pair<bool, const char*> startOptions[] = {
+            {cl.seedGiven, "--seed"},          {!cl.launch.scene.empty(), "--scene"}, {cl.launch.levelGiven, "--level"},
+            {!cl.launch.map.empty(), "--map"}, {cl.launch.classic, "--classic"},      {!cl.launch.boardFile.empty(), "--board"},
+            {cl.launch.autoplay, "--autoplay"}, {!cl.inputScript.empty(), "--input"}, {!cl.record.empty(), "--record"}};
+        for (auto [given, name] : startOptions)
+            if (given) {
+                error = std::string("--replay cannot be used with ") + name + ": the recording holds how its session started";
+                return std::nullopt;
+            }
     }
     cl.launch.headless = cl.headless;
     return cl;

@@ -21,6 +21,8 @@ struct CommandLine {
     std::string dataDir;
     std::string resourcesDir;
     std::string contactSheet;
+    std::string record;  // write the session as a recording
+    std::string replay;  // replay a recording instead of playing
     bool help = false;
     bool version = false;
     game::LaunchOptions launch;

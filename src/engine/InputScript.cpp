@@ -57,8 +57,8 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             std::string seconds, extra;
             if (!(ls >> seconds)) return fail("\"dt\" needs a frame time in seconds");
             float dt = 0;
-            auto [end, ec] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), dt);
-            if (ec != std::errc() || end != seconds.data() + seconds.size() || !(dt > 0 && dt <= 1))
+            auto [stop, bad] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), dt);
+            if (bad != std::errc() || stop != seconds.data() + seconds.size() || !(dt > 0 && dt <= 1))
                 return fail("the frame time " + quoted(seconds) + " is not a number of seconds above 0 and at most 1");
             if (ls >> extra) return fail("unexpected " + quoted(extra) + " at the end of the line");
             script.frameTimes_.emplace_back(e.frame, dt);

@@ -65,7 +65,92 @@ private:
     bool scalarsOnly_;
 };
 
+// FNV-1a over the same values the dump writes; floats by their bits, so equal means identical.
+class HashVisitor : public FieldVisitor {
+public:
+    std::uint64_t value = 14695981039346656037ull;
+
+    void bytes(const void* p, std::size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) value = (value ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void raw(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void text(const std::string& s) {
+        raw(s.size());
+        bytes(s.data(), s.size());
+    }
+    void vec(const Vec3& v) {
+        raw(v.x);
+        raw(v.y);
+        raw(v.z);
+    }
+    void name(const char* n) { text(n); }
+    void refId(const RefBase& r) {
+        auto* o = r.object();
+        raw(o ? o->id() : 0);
+    }
+
+    void field(const char* n, bool& v) override { name(n), raw(v); }
+    void field(const char* n, int& v) override { name(n), raw(v); }
+    void field(const char* n, std::uint8_t& v) override { name(n), raw(v); }
+    void field(const char* n, std::int64_t& v) override { name(n), raw(v); }
+    void field(const char* n, float& v) override { name(n), raw(v); }
+    void field(const char* n, std::string& v) override { name(n), text(v); }
+    void field(const char* n, Vec2& v) override { name(n), raw(v.x), raw(v.y); }
+    void field(const char* n, Vec3& v) override { name(n), vec(v); }
+    void field(const char* n, std::vector<Vec2>& v) override {
+        name(n);
+        raw(v.size());
+        for (auto& e : v) raw(e.x), raw(e.y);
+    }
+    void field(const char* n, std::vector<int>& v) override {
+        name(n);
+        raw(v.size());
+        if (!v.empty()) bytes(v.data(), v.size() * sizeof(int));
+    }
+    void ref(const char* n, RefBase& r, int index) override { name(n), raw(index), refId(r); }
+    void grid(const char* n, int* cells, int cols, int rows) override {
+        name(n);
+        bytes(cells, sizeof(int) * static_cast<std::size_t>(cols * rows));
+    }
+    void grid(const char* n, RefBase* cells, int cols, int rows) override {
+        name(n);
+        for (int i = 0; i < cols * rows; ++i) refId(cells[i]);
+    }
+};
+
 }  // namespace
+
+std::uint64_t stateHash(Engine& engine) {
+    HashVisitor h;
+    h.raw(engine.frame());
+    h.raw(engine.gameTime());
+    h.raw(engine.timeScale);
+    h.text(engine.sceneName());
+    for (auto& [cls, describe] : StaticFields::all()) {
+        h.text(cls);
+        describe(h);
+    }
+    for (auto* o : engine.sceneObjects()) {
+        h.raw(o->id());
+        h.raw(o->parent() ? o->parent()->id() : 0);
+        h.text(o->name);
+        h.raw(o->activeInHierarchy());
+        h.vec(o->localPosition);
+        h.vec(o->localScale);
+        if (auto* sd = o->GetComponent<SpriteDisplay>()) h.text(sd->sprite.name), h.raw(sd->enabled);
+        if (auto* box = o->GetComponent<BoxCollider>()) h.raw(box->enabled);
+        if (auto* an = o->GetComponent<Animator>()) h.raw(an->enabled), h.raw(an->GetInteger("state")), h.text(an->clip);
+        if (auto* cp = o->GetComponent<ClipPlayer>()) h.raw(cp->played.size());
+        if (auto* tl = o->GetComponent<TextLabel>()) h.text(tl->text);
+        for (auto& c : o->components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->describe(h);
+    }
+    return h.value;
+}
 
 nlohmann::json describeFields(const std::function<void(FieldVisitor&)>& describe) {
     nlohmann::json out = nlohmann::json::object();

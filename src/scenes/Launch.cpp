@@ -20,8 +20,6 @@ namespace {
 const char* const kFirstScenes[] = {"Loading", "HomeScene", "PlayScene"};
 const char* const kSceneNames[] = {"Loading", "HomeScene", "WorldSelect", "MapSelect", "PlayScene"};
 
-constexpr std::size_t kMaxBoardFileBytes = 64 << 10;
-
 }  // namespace
 
 std::optional<BoardGrid<int>> parseBoard(const std::string& text, const std::string& path, std::string& error) {
@@ -84,7 +82,10 @@ std::optional<BoardGrid<int>> readBoardFile(const std::string& path, std::string
 std::string configure(engine::Engine& engine, const LaunchOptions& options, std::string& error) {
     for (auto& [name, builder] : SceneCatalog::all()) engine.registerScene(name, builder);
     Touch::autoplayEnabled = options.autoplay;
-    if (!options.boardFile.empty()) {
+    if (!options.boardText.empty()) {
+        JewelSpawn::startBoard = parseBoard(options.boardText, options.boardFile, error);
+        if (!JewelSpawn::startBoard) return "";
+    } else if (!options.boardFile.empty()) {
         JewelSpawn::startBoard = readBoardFile(options.boardFile, error);
         if (!JewelSpawn::startBoard) return "";
     }

@@ -15,9 +15,13 @@ struct LaunchOptions {
     std::string map;        // --map NAME: a level file played in level mode
     bool classic = false;   // --classic
     std::string boardFile;  // --board FILE: start position of the first fill
+    std::string boardText;  // or that position itself (a replay carries it); boardFile names it
     bool autoplay = false;  // --autoplay
     bool headless = false;
 };
+
+// The largest start-position file read.
+constexpr std::size_t kMaxBoardFileBytes = 64 << 10;
 
 // A start position for --board: nine lines of seven entries separated by spaces or tabs, top row
 // first, each a jewel type or '.' (-1 in the grid). `path` names the file in messages.

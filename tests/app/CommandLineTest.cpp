@@ -16,7 +16,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     std::string error;
     auto cl = parse({"--headless", "--frames", "60", "--seed", "9", "--map", "103", "--level", "3", "--board", "b.txt",
                      "--input", "in.txt", "--dump-state", "d.json", "--dump-every", "5", "--screenshot", "s.png",
-                     "--data-dir", "/tmp/x", "--resources", "R", "--autoplay", "--density", "2"},
+                     "--data-dir", "/tmp/x", "--resources", "R", "--autoplay", "--density", "2", "--record", "r.txt"},
                     error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
@@ -32,6 +32,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(cl->dumpEvery, 5u);
     EXPECT_EQ(cl->dataDir, "/tmp/x");
     EXPECT_FLOAT_EQ(cl->density, 2);
+    EXPECT_EQ(cl->record, "r.txt");
 }
 
 TEST(CommandLineTest, RejectsBadInputWithTheOptionNamed) {
@@ -46,6 +47,9 @@ TEST(CommandLineTest, RejectsBadInputWithTheOptionNamed) {
                                      {{"--dump-every", "3"}, "--dump-every needs --dump-state"},
                                      {{"--map", "101", "--classic"}, "cannot be used together"},
                                      {{"--density", "9"}, "--density"},
+                                     {{"--replay", "r.txt", "--seed", "4"}, "--replay cannot be used with --seed"},
+                                     {{"--replay", "r.txt", "--level", "2"}, "--replay cannot be used with --level"},
+                                     {{"--replay", "r.txt", "--record", "s.txt"}, "--replay cannot be used with --record"},
                                      {{"--fly"}, "unknown option \"--fly\""}}) {
         std::string error;
         EXPECT_FALSE(parse(c.args, error));

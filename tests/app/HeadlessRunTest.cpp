@@ -2,39 +2,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "support/Lodestar.h"
 #include "support/PlayDriver.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
-    int status;
-    std::string output;
-};
-
-Run lodestar(const std::string& args) {
-    auto out = fs::temp_directory_path() / ("lodestar-run-" + std::to_string(::getpid()) + ".log");
-    std::string cmd = std::string(LODESTAR_BINARY) + " " + args + " >" + out.string() + " 2>&1";
-    int rc = std::system(cmd.c_str());
-    std::ifstream in(out);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ss.str()};
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using lodestar_tests::lodestar;
+using lodestar_tests::readFile;
 
 struct HeadlessRunTest : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("lodestar-headless-" + std::to_string(::getpid()));

@@ -1,0 +1,73 @@
+#include "app/Recordings.h"
+
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+namespace app {
+
+std::vector<engine::Recording::Option> recordedOptions(const game::LaunchOptions& launch) {
+    std::vector<engine::Recording::Option> out;
+    if (!launch.scene.empty()) out.push_back({"scene", launch.scene});
+    if (launch.levelGiven) out.push_back({"level", launch.level});
+    if (!launch.map.empty()) out.push_back({"map", launch.map});
+    if (launch.classic) out.push_back({"classic", nullptr});
+    if (!launch.boardText.empty()) out.push_back({"board", launch.boardText});
+    if (launch.autoplay) out.push_back({"autoplay", nullptr});
+    // What the game is told about its run, which a replay repeats whatever it runs in.
+    if (launch.headless) out.push_back({"headless", nullptr});
+    return out;
+}
+
+bool launchOptionsOf(const engine::Recording& recording, const std::string& runningVersion,
+                     game::LaunchOptions& launch, std::string& error) {
+    launch = {};
+    for (auto& [name, value] : recording.options()) {
+        auto bad = [&, &name = name](const char* what) {
+            error = recording.fileName() + ": option \"" + name + "\" " + what;
+            return false;
+        };
+        const bool flag = value.is_null();
+        if (name == "scene" || name == "map" || name == "board") {
+            if (!value.is_string()) return bad("needs a text");
+            (name == "scene" ? launch.scene : name == "map" ? launch.map : launch.boardText) = value.get<std::string>();
+            if (name == "board") launch.boardFile = recording.fileName() + " (its start position)";
+        } else if (name == "level") {
+            if (!value.is_number_integer() || value.get<std::int64_t>() < 1 || value.get<std::int64_t>() > 1000000)
+                return bad("needs a level number");
+            launch.level = value.get<int>();
+            launch.levelGiven = true;
+        } else if (name == "classic" || name == "autoplay" || name == "headless") {
+            if (!flag) return bad("takes no value");
+            (name == "classic" ? launch.classic : name == "autoplay" ? launch.autoplay : launch.headless) = true;
+        } else if (recording.version() == runningVersion) {
+            return bad("is not known");
+        } else {
+            std::cerr << "lodestar: " << recording.fileName() << ": option \"" << name
+                      << "\" is not known to this version; left out\n";
+        }
+    }
+    return true;
+}
+
+std::string newRecordingPath(const std::string& dataDir, std::string& error) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(dataDir) / "recordings";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        error = dir.string() + ": cannot make the folder (" + ec.message() + ")";
+        return "";
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    // Two keeps within a second get their own files.
+    fs::path path = dir / (std::string("recording-") + stamp + ".txt");
+    for (int n = 2; fs::exists(path, ec); ++n) path = dir / (std::string("recording-") + stamp + "-" + std::to_string(n) + ".txt");
+    return path.string();
+}
+
+}  // namespace app
