@@ -39,6 +39,7 @@ void Sound::lockcash() { play(6, "lockcash"); }
 void Sound::click() { play(7, "click"); }
 void Sound::pass() { play(8, "pass"); }
 void Sound::fail() { play(9, "fail"); }
+void Sound::tick() { play(10, "tick"); }
 
 void Sound::ApplyStoredSwitches() {
     // Missing or unknown values: music on, sound on.

@@ -50,7 +50,7 @@ TEST(Audio, EveryEffectPlaysItsOwnClipAndSoundOffDropsThem) {
         {&Sound::jewelclr, "jewelclr", 0}, {&Sound::boom, "boom", 1},         {&Sound::bliz, "bliz", 2},
         {&Sound::elec, "elec", 3},         {&Sound::unSwap, "unSwap", 4},     {&Sound::icecash, "icecash", 5},
         {&Sound::lockcash, "lockcash", 6}, {&Sound::click, "click", 7},       {&Sound::pass, "pass", 8},
-        {&Sound::fail, "fail", 9},
+        {&Sound::fail, "fail", 9},         {&Sound::tick, "tick", 10},
     };
     resetPlayStatics();
     PlayDriver d(1);
@@ -58,7 +58,7 @@ TEST(Audio, EveryEffectPlaysItsOwnClipAndSoundOffDropsThem) {
     d.frames(2);
     Sound* s = Sound::sound.get();
     ASSERT_TRUE(s);
-    ASSERT_EQ(s->aclip.size(), 10u);
+    ASSERT_EQ(s->aclip.size(), 11u);
     for (bool on : {true, false}) {
         Sound::isSound = on;
         for (auto& e : effects) {

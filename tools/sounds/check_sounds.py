@@ -21,13 +21,14 @@ from lodestar_sounds import BAR, BARS, LOOP_SAMPLES, SR  # noqa: E402
 # name: (channels, shortest s, longest s)
 EXPECTED = {
     'jewelclr': (1, 0.15, 0.35),
-    'boom': (1, 0.4, 0.8),
+    'boom': (1, 0.6, 1.0),
     'bliz': (1, 0.3, 0.5),
     'elec': (1, 0.4, 0.6),
     'unswap': (1, 0.15, 0.3),
     'icecash': (1, 0.3, 0.5),
     'lockcash': (1, 0.3, 0.5),
     'click': (1, 0.05, 0.12),
+    'tick': (1, 0.04, 0.1),
     'pass': (1, 1.5, 2.0),
     'fail': (1, 1.3, 1.7),
     'music': (2, 30.0, 60.0),

@@ -258,27 +258,33 @@ def fx_jewelclr(rng):
 
 
 def fx_boom(rng):
-    """A soft low thump: a sine that falls in pitch, a muffled puff, a sparkle tail."""
-    n = secs(0.6)
+    """A bomb going off, with more weight than a plain clear: a deep thump falling in pitch, a
+    punch of low noise, a rumble that rolls on, and a few sparks of debris on top."""
+    n = secs(0.85)
     out = zeros(n)
     # the upper harmonics keep the thump audible on small phone speakers
-    body = partials_tone(0.6, 55.0, [(1.0, 1.0, 0.15), (2.0, 0.45, 0.09), (3.0, 0.18, 0.05),
-                                     (4.0, 0.06, 0.03)],
-                         attack=0.004, f_from=170.0, glide=0.05)
+    body = partials_tone(0.85, 44.0, [(1.0, 1.0, 0.24), (2.0, 0.5, 0.14), (3.0, 0.22, 0.08),
+                                      (4.0, 0.08, 0.05)],
+                         attack=0.003, f_from=150.0, glide=0.06)
     mix_into(out, body, 0, 1.0)
-    puff = lowpass(lowpass(noise(secs(0.25), rng), 700), 900)
-    ramp(puff, 0.003, 0.0)
-    decay_env(puff, 0.045)
-    mix_into(out, puff, 0, 1.6)
-    notes = [74, 78, 81, 83, 86, 88, 90]
-    t = 0.07
-    level = 0.16
-    while t < 0.48:
-        f = midi_hz(rng.choice(notes))
-        mix_into(out, bell(0.6 - t, f, level, tau=0.07, rng=rng, glassy=True), secs(t))
-        t += rng.uniform(0.035, 0.075)
-        level *= 0.86
-    envelope(out, [(0.0, 1.0), (0.45, 1.0), (0.6, 0.0)])
+    punch = lowpass(lowpass(noise(secs(0.3), rng), 500), 650)
+    ramp(punch, 0.002, 0.0)
+    decay_env(punch, 0.05)
+    mix_into(out, punch, 0, 2.2)
+    rumble = lowpass(lowpass(lowpass(noise(n, rng), 160), 160), 200)
+    ramp(rumble, 0.01, 0.0)
+    decay_env(rumble, 0.2)
+    mix_into(out, rumble, secs(0.01), 5.0)
+    # debris: short bright grains scattered over the first half
+    t = 0.05
+    level = 0.22
+    while t < 0.45:
+        grain = bandpass(noise(secs(0.03), rng), rng.uniform(1800, 4200), 3.0)
+        decay_env(grain, 0.006)
+        mix_into(out, grain, secs(t), level)
+        t += rng.uniform(0.03, 0.08)
+        level *= 0.82
+    envelope(out, [(0.0, 1.0), (0.6, 1.0), (0.85, 0.0)])
     return out
 
 
@@ -401,6 +407,16 @@ def fx_click(rng):
     return out
 
 
+def fx_tick(rng):
+    """A soft clock tick for each of the last ten seconds: a small wooden knock, short and quiet."""
+    out = partials_tone(0.07, 1250.0, [(1.0, 1.0, 0.008), (1.52, 0.45, 0.005), (0.5, 0.5, 0.014)],
+                        attack=0.0008)
+    tap = bandpass(noise(secs(0.012), rng), 2600, 2.0)
+    decay_env(tap, 0.002)
+    mix_into(out, tap, 0, 0.5)
+    return out
+
+
 def pad_tone(dur, f, level=1.0, attack=0.25, release=0.5, rng=None):
     """A warm, slightly detuned sustained tone."""
     parts = []
@@ -474,6 +490,7 @@ EFFECTS = {
     'click': fx_click,
     'pass': fx_pass,
     'fail': fx_fail,
+    'tick': fx_tick,
 }
 
 

@@ -42,13 +42,14 @@ wait "$music_pid"
 # (Vorbis lets peaks rise a little, so every peak sits a dB or more below -6 dBFS)
 effects=(
     "jewelclr  -8.5  0.001  0.04  "
-    "boom      -7.0  0.002  0.08  "
+    "boom      -7.0  0.002  0.08  compand 0.002,0.2 6:-60,-60,-30,-16,-12,-7,0,-4"
     "bliz      -7.5  0.001  0.06  "
     "elec      -9.0  0.004  0.08  "
     "unswap    -9.5  0.001  0.03  "
     "icecash   -8.5  0.001  0.06  "
     "lockcash  -8.5  0.001  0.06  "
     "click    -13.0  0.0005 0.02  "
+    "tick     -16.0  0.0005 0.02  "
     "pass      -7.5  0.002  0.25  pad 0 0.1 reverb 35 60 55 100 8"
     "fail      -8.0  0.004  0.25  pad 0 0.05 reverb 35 60 55 100 8"
 )
