@@ -27,7 +27,7 @@ const char* usageText() {
            "  --level L           the level record to play (with --map: its number, default 1)\n"
            "  --map NAME          play the level file Resources/Maps/NAME in level mode\n"
            "  --classic           play classic mode\n"
-           "  --board FILE        start position of the first fill (9 lines of 7 jewel types or '.')\n"
+           "  --board FILE        start position of the first fill (9 lines of 7 jewel types, 3b/3r/3c/3t, or '.')\n"
            "  --autoplay          a bot plays every hint as soon as it is found\n"
            "  --input FILE        scripted pointer and back-key events by frame\n"
            "  --record FILE       write the session as a recording (start, frame times, input)\n"

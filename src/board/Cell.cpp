@@ -25,6 +25,23 @@ void Cell::Start() {
     effect->localPosition = {0, 0, -1.2f};
     if (index == 1) effect->localScale = {0.4f, 0.41f, 1};
     effect_ = ObjRef(effect);
+    if (index == 0) showHeldCells(effect);
+}
+
+void Cell::showHeldCells(GameObject* lock) {
+    // The cells below a lock stay empty until it breaks: its "hold" child, copied once for each of
+    // them, hangs the lock's chain down over them. The chain goes with the lock.
+    GameObject* hold = lock->FindChild("hold");
+    if (!hold || !BoardGrid<int>::inside(x, y)) return;
+    const float step = 1.0f / (gameObject()->localScale.y * lock->localScale.y);
+    for (int below = y - 1; below >= 0; --below) {
+        const int code = CellScript::map(x, below);
+        if (CellScript::followsLockRule(code)) break;
+        if (code <= 0) continue;
+        GameObject* link = Object::Instantiate(hold, lock);
+        link->localPosition = {0, (static_cast<float>(below - y) + 0.25f) * step, hold->localPosition.z};
+        link->SetActive(true);
+    }
 }
 
 void Cell::playAnimation() {

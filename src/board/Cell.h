@@ -18,6 +18,9 @@ public:
     void playAnimation();     // the layer hit
     void RemoveCellEffect();  // the effect break
 
+private:
+    void showHeldCells(engine::GameObject* lock);
+
     void describe(engine::FieldVisitor& v) override;
 
 private:

@@ -110,6 +110,9 @@ Routine Jewel::destroy() {
     setState(type);
     Editor::cellprocess(static_cast<int>(PosMap.x), static_cast<int>(PosMap.y));
     const Vec3 world = gameObject()->worldPosition();
+    // A power's marker leaves as the power goes off, so it is not drawn over its own effect; a colour
+    // bomb's look is the jewel itself and stays for its break.
+    if (PowerUp >= 1 && PowerUp <= 4) Effect::RemoveAttached(gameObject());
     switch (PowerUp) {
         case 1:
             Effect::SpawnBoom(world.xy(), effectTemplate(2), 0.5f);

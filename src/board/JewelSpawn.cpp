@@ -89,8 +89,10 @@ void JewelSpawn::fillOnce(const BoardGrid<int>& map) {
             if (code <= 0) continue;
             const bool isStar = x == sx && y == sy;
             const int given = preset ? (*preset)(x, y) : -1;
-            // 99 in a start position is no star: the star only comes from the play itself.
-            const int t = given >= 0 && given != 99 ? given : RandomJewel();
+            // 99 in a start position is no star: the star only comes from the play itself. A power
+            // given with a jewel is held in the hundreds.
+            const int t = given >= 0 && given != 99 ? given % 100 : RandomJewel();
+            const int givenPower = given >= 100 ? given / 100 : 0;
             const bool colourBomb = t == 9;
             Sprite look;
             if (!isStar && !colourBomb && t >= 0 && t < static_cast<int>(JewelSprites.size())) look = JewelSprites[t];
@@ -111,6 +113,7 @@ void JewelSpawn::fillOnce(const BoardGrid<int>& map) {
                     if (auto* sd = render->GetComponent<SpriteDisplay>()) sd->enabled = false;
                 Effect::SpawnType9(jewel->effectTemplate(1), copy);
             }
+            if (givenPower && jewel && !isStar && !colourBomb) givePower(*jewel, givenPower);
             if (isStar && jewel) {
                 jewel->type = 99;
                 jewel->PowerUp = 99;
@@ -124,6 +127,15 @@ void JewelSpawn::fillOnce(const BoardGrid<int>& map) {
             if (code >= 11 && CellScript::followsLockRule(code)) break;
         }
     }
+}
+
+void JewelSpawn::givePower(Jewel& jewel, int power) {
+    // The same looks the play gives them: a bomb from a run of four, lightning from the combo gift,
+    // a clock from a refill.
+    jewel.PowerUp = power;
+    if (power == 1) Effect::SpawnEnchan(jewel.effectTemplate(0), jewel.gameObject());
+    else if (power == 2 || power == 3) Effect::SpawnSet(jewel.gameObject(), jewel.effectTemplate(6), power);
+    else if (power == 4) Effect::SpawnClock(clock.get(), jewel.gameObject(), Vec3(0, 0, 0));
 }
 
 void JewelSpawn::giveUp() {

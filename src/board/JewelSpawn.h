@@ -17,7 +17,8 @@ public:
     static inline std::array<int, kBoardCols> posX{};
     static inline bool spawnStart = true;
     static inline bool isRespawn = false;
-    // A start position for the first fill (from the command line): a type per cell, -1 = random.
+    // A start position for the first fill (from the command line): a type per cell, -1 = random;
+    // a power to go with it in the hundreds (100 bomb, 200 row and 300 column lightning, 400 clock).
     static inline std::optional<BoardGrid<int>> startBoard;
 
     std::vector<engine::Sprite> JewelSprites;
@@ -48,4 +49,5 @@ private:
     void clearBoard();
     void fillOnce(const BoardGrid<int>& map);
     void giveUp();
+    void givePower(Jewel& jewel, int power);
 };

@@ -16,14 +16,18 @@ const bool registered = (StaticFields::Register("Effect", &Effect::describeStati
 // Free effects and score numbers sit in front of the board; markers on a jewel just in front of it.
 constexpr float kFreeZ = -1.2f;
 
+void removeAttachedFrom(GameObject* render) {
+    std::vector<GameObject*> old;
+    for (auto& c : render->children()) old.push_back(c.get());
+    for (GameObject* c : old) Object::Destroy(c);
+}
+
 // Replaces whatever the jewel's "Render" child carries by a copy of the template.
 GameObject* attach(GameObject* jewel, GameObject* templ) {
     if (!jewel || !templ) return nullptr;
     GameObject* render = jewel->FindChild("Render");
     if (!render) return nullptr;
-    std::vector<GameObject*> old;
-    for (auto& c : render->children()) old.push_back(c.get());
-    for (GameObject* c : old) Object::Destroy(c);
+    removeAttachedFrom(render);
     return Object::Instantiate(templ, render);
 }
 
@@ -109,6 +113,10 @@ void Effect::SpawnClock(GameObject* obj, GameObject* parent, Vec3 q) {
     copy->localRotation += q.z;  // only the turn about z shows on a flat board
     copy->localPosition = {0, 0, -1.1f};
     copy->localScale = {1, 1, 1};
+}
+
+void Effect::RemoveAttached(GameObject* obj) {
+    if (GameObject* render = obj ? obj->FindChild("Render") : nullptr) removeAttachedFrom(render);
 }
 
 void Effect::SpawnBoom(Vec2 pos, GameObject* obj, float time) {

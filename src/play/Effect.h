@@ -18,6 +18,8 @@ public:
     static void SpawnEnchan(engine::GameObject* obj, engine::GameObject* parent);
     static void SpawnType9(engine::GameObject* obj, engine::GameObject* parent);
     static void SpawnClock(engine::GameObject* obj, engine::GameObject* parent, engine::Vec3 q);
+    // Takes the attached effect off a jewel (a power's marker goes when the power goes off).
+    static void RemoveAttached(engine::GameObject* obj);
     static void SpawnBoom(engine::Vec2 pos, engine::GameObject* obj, float time);
     static void RowLighting(float y, engine::GameObject* obj);
     static void ColumnLighting(float x, engine::GameObject* obj);

@@ -45,12 +45,20 @@ std::optional<BoardGrid<int>> parseBoard(const std::string& text, const std::str
             if (col == kBoardCols) return fail(col + 1, "more than seven entries; seven expected");
             int value = -1;
             if (entry != ".") {
+                // A colour jewel may carry a power, written after its type: 3b a bomb, 3r row and
+                // 3c column lightning, 3t a clock; it is held in the hundreds.
+                static const std::string kPowers = "brct";
+                const std::size_t power = entry.size() == 2 ? kPowers.find(entry[1]) : std::string::npos;
                 value = -2;
-                const char* end = entry.data() + entry.size();
+                const char* end = entry.data() + entry.size() - (power != std::string::npos ? 1 : 0);
                 auto [ptr, ec] = std::from_chars(entry.data() + (entry[0] == '+' ? 1 : 0), end, value);
                 if (ec != std::errc() || ptr != end) value = -2;
-                if (value != 9 && value != 99 && (value < 0 || value > 6))
-                    return fail(col + 1, engine::quoted(entry) + " is not a jewel type (0 to 6, 9, 99) or '.'");
+                const bool colour = value >= 0 && value <= 6;
+                if ((!colour && value != 9 && value != 99) || (power != std::string::npos && !colour))
+                    return fail(col + 1, engine::quoted(entry) +
+                                             " is not a jewel type (0 to 6, 9, 99), a colour jewel with a power "
+                                             "(3b bomb, 3r row lightning, 3c column lightning, 3t clock) or '.'");
+                if (power != std::string::npos) value += 100 * static_cast<int>(power + 1);
             }
             board(col, kBoardRows - 1 - row) = value;
             ++col;

@@ -204,8 +204,10 @@ TEST(PlaySetup, BoardLayoutOnScreen) {
     auto* left = CellScript::Cells(0, 1).get();
     auto* right = CellScript::Cells(6, 1).get();
     auto* display = left->GetComponent<engine::SpriteDisplay>();
-    const float step = display->drawnSize().x;
-    EXPECT_NEAR(step, right->worldPosition().x - CellScript::Cells(5, 1)->worldPosition().x, 1e-3);
+    const float step = right->worldPosition().x - CellScript::Cells(5, 1)->worldPosition().x;
+    // Neighbouring cells overlap a little, so the board shows no seams between them.
+    EXPECT_GE(display->drawnSize().x, step);
+    EXPECT_LT(display->drawnSize().x, step * 1.03f);
     const float width = right->worldPosition().x - left->worldPosition().x + step;
     EXPECT_NEAR(width / 6.0f, 0.95f, 0.005f);
     EXPECT_NEAR(left->worldPosition().x + right->worldPosition().x, 0, 1e-3);

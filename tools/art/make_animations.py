@@ -146,6 +146,11 @@ clip("banner_show", 2.0, {
     "y": [[0, -0.3], [0.3, 0], [1.6, 0], [2.0, 0.2]],
     "alpha": [[0, 0], [0.15, 1], [1.6, 1], [2.0, 0]],
 })
+clip("goal_card_show", 3.4, {
+    "scale": [[0, 0.3], [0.3, 1.08], [0.45, 1], [3.0, 1], [3.4, 0.9]],
+    "y": [[0, -0.3], [0.35, 0], [3.0, 0]],
+    "alpha": [[0, 0], [0.2, 1], [3.0, 1], [3.4, 0]],
+})
 clip("button_press", 0.15, {"scale": [[0, 1], [0.07, 0.85], [0.15, 1]]})
 clip("effect_flash", 0.45, {
     "scale": [[0, 0.7], [0.07, 1.08], [0.15, 1], [0.45, 1.05]],
@@ -158,6 +163,34 @@ clip("nomove_show", 2.5, {
 clip("select_pulse", 1.0, {
     "scale": [[0, 1], [0.5, 1.06], [1.0, 1]],
     "alpha": [[0, 1], [0.5, 0.7], [1.0, 1]],
+}, loop=True)
+
+# ---------------------------------------------------------------- special jewels at rest
+
+clip("bomb_idle", 1.1, {   # the ring swells a little, like something about to go
+    "scale": [[0, 1], [0.55, 1.05], [1.1, 1]],
+    **{ch: [[0, 1], [0.55, 1.15], [1.1, 1]] for ch in "rg"},
+}, loop=True)
+clip("bomb_spark", 0.36, {   # the fuse burns: the spark flickers and turns
+    "scale": [[0, 1], [0.09, 1.35], [0.18, 0.8], [0.27, 1.2], [0.36, 1]],
+    "rotation": [[0, 0], [0.18, 40], [0.36, 0]],
+    "alpha": [[0, 1], [0.09, 0.75], [0.18, 1]],
+}, loop=True, ease="linear")
+clip("lightning_idle", 0.7, {   # the bolt crackles along its line
+    "scaleX": [[0, 1], [0.1, 1.1], [0.2, 0.96], [0.35, 1], [0.7, 1]],
+    "alpha": [[0, 1], [0.1, 0.7], [0.2, 1], [0.45, 0.85], [0.55, 1], [0.7, 1]],
+}, loop=True, ease="linear")
+clip("clock_sweep", 3.0, {"rotation": [[0, 0], [3.0, -360]]}, loop=True, ease="linear")
+clip("colorbomb_spin", 6.0, {"rotation": [[0, 0], [6.0, 360]]}, loop=True, ease="linear")
+
+# ---------------------------------------------------------------- the play's top bar
+
+clip("bar_warning", 0.5, {   # the last ten seconds: the bar and the seconds throb
+    "scaleY": [[0, 1], [0.12, 1.35], [0.5, 1]],
+    **{ch: [[0, 1], [0.12, v], [0.5, 1]] for ch, v in (("r", 1.0), ("g", 0.7), ("b", 0.7))},
+}, loop=True)
+clip("bar_frame_warning", 0.5, {   # and the bar's frame flushes red in time with them
+    **{ch: [[0, 1], [0.12, v], [0.5, 1]] for ch, v in (("r", 1.0), ("g", 0.45), ("b", 0.45))},
 }, loop=True)
 
 CONTROLLERS = {
@@ -173,10 +206,18 @@ CONTROLLERS = {
     "star_flying": {"states": {}, "default": "star_spin"},
     "score_pop": {"states": {}, "default": "score_rise"},
     "level_banner": {"states": {}, "default": "banner_show"},
+    "goal_card": {"states": {}, "default": "goal_card_show"},
     "button_press": {"states": {}, "default": "button_press"},
     "effect_burst": {"states": {}, "default": "effect_flash"},
     "nomove_sign": {"states": {}, "default": "nomove_show"},
     "select_marker": {"states": {}, "default": "select_pulse"},
+    "bomb_idle": {"states": {}, "default": "bomb_idle"},
+    "bomb_spark": {"states": {}, "default": "bomb_spark"},
+    "lightning_idle": {"states": {}, "default": "lightning_idle"},
+    "clock_sweep": {"states": {}, "default": "clock_sweep"},
+    "colorbomb_idle": {"states": {}, "default": "colorbomb_spin"},
+    "bar_warning": {"states": {}, "default": "bar_warning"},
+    "bar_frame_warning": {"states": {}, "default": "bar_frame_warning"},
 }
 
 

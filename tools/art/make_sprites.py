@@ -284,40 +284,99 @@ def tile(s, top, bottom, rim, op=0.9, rim_op=0.9, inset=3, radius=14):
            stroke_width=3, opacity=0.25, stroke_linecap="round")
 
 
-# deep, quiet tiles so the bright jewels stand out on them; the rim carries the colour
-CELL_LOOKS = {
-    1: ("#8e97ae", "#5e667e", "#dde3f0"),   # grey: one hit left (the lightest)
-    2: ("#4a78d8", "#2646a0", "#a8c8ff"),   # blue
-    3: ("#a02c40", "#58101f", "#ff8a9a"),   # red (the darkest)
+# Cells never borrow a jewel's colour: every kind is a neutral grey, told apart by lightness,
+# frame and pattern. Each sprite covers its whole step with a dark tray, so neighbouring cells join
+# into one board whatever the background; a cell still to clear carries a raised plate on the
+# tray, a cleared cell shows the bare tray.
+TRAY = "#23222c"
+CELL_SIZE = (0.505 * 1.02, 0.514 * 1.02)
+CELL_PLATES = {   # layers: plate top, plate bottom, rim, frame lines, pattern
+    1: ("#f2f3f6", "#c9ccd4", "#7d818d", 1, None),       # the lightest, plain
+    2: ("#b9bcc6", "#8e929e", "#4e525e", 2, "stripes"),  # mid grey, diagonal stripes
+    3: ("#7d818d", "#575b67", "#2c2f38", 3, "hatch"),    # dark grey, cross-hatched
 }
 
 
-def make_cells():
-    s = Svg(*CELL_PX, 100, 100, stretch=True)
-    tile(s, "#4a5a9c", "#2a3470", "#7f8fd8", op=0.72, rim_op=0.7)
-    put("cell_classic", s, (0.505, 0.514))
+def cell_tray(s, ring_op=0.16):
+    """The dark tray under every cell: square to the edges and opaque, and its sprite a little larger
+    than a step (CELL_SIZE), so neighbours overlap and join without seams."""
+    s.rect(0, 0, 100, 100, fill=TRAY)
+    if ring_op:
+        s.path(rrect(6, 6, 88, 88, 12), fill="none", stroke=WHITE, stroke_width=2.4, opacity=ring_op)
 
+
+def cell_plate(s, top, bottom, rim, frames, pattern, rivets=0):
+    """A raised plate on the tray: bevelled, with `frames` light lines inside its rim."""
+    x = y = 7
+    w = 86
+    body = rrect(x, y, w, w, 12)
+    s.path(body, fill=SHADOW, opacity=0.45, transform="translate(1.5,2.5)")
+    s.path(body, fill=s.lin([(0, top), (1, bottom)], 0, 0, 35, 100), stroke=rim, stroke_width=3)
+    lo, hi = x + 5, x + w - 5   # the pattern stays inside the plate's rounded corners
+
+    def diagonal(k, rising):
+        """The part of the line x - y = k (falling) or x + y = k (rising) inside the square."""
+        pts = []
+        for t in (lo, hi):
+            for px, py in (((t, k - t) if rising else (t, t - k)), ((k - t, t) if rising else (t + k, t))):
+                if lo - 1e-6 <= px <= hi + 1e-6 and lo - 1e-6 <= py <= hi + 1e-6:
+                    pts.append((px, py))
+        pts = sorted(set((round(px, 3), round(py, 3)) for px, py in pts))
+        return f"M{f(pts[0][0])},{f(pts[0][1])} L{f(pts[-1][0])},{f(pts[-1][1])}" if len(pts) >= 2 else None
+
+    if pattern == "stripes":
+        for k in range(int(2 * lo) + 8, int(2 * hi), 13):
+            d = diagonal(k, True)
+            if d:
+                s.path(d, stroke=WHITE, stroke_width=3.4, opacity=0.32, stroke_linecap="round")
+    elif pattern == "hatch":
+        for k in range(int(2 * lo) + 8, int(2 * hi), 15):
+            for d in (diagonal(k, True), diagonal(k - 100, False)):
+                if d:
+                    s.path(d, stroke="#000000", stroke_width=2.8, opacity=0.24, stroke_linecap="round")
+    for j in range(frames):
+        ins = x + 5 + j * 5
+        s.path(rrect(ins, ins, 100 - 2 * ins, 100 - 2 * ins, max(4, 9 - j * 2)), fill="none", stroke=WHITE,
+               stroke_width=2.4, opacity=0.75 if j == 0 else 0.55)
+    # bevel: lit along the top and left, shaded along the bottom and right
+    s.path(f"M{f(x + 3)},{f(y + w - 12)} V{f(y + 12)} Q{f(x + 3)},{f(y + 3)} {f(x + 12)},{f(y + 3)} H{f(x + w - 12)}",
+           fill="none", stroke=WHITE, stroke_width=2.6, opacity=0.55, stroke_linecap="round")
+    s.path(f"M{f(x + w - 3)},{f(y + 12)} V{f(y + w - 12)} Q{f(x + w - 3)},{f(y + w - 3)} {f(x + w - 12)},"
+           f"{f(y + w - 3)} H{f(x + 12)}", fill="none", stroke=SHADOW, stroke_width=2.6, opacity=0.35,
+           stroke_linecap="round")
+    # rivets sit in the corners, where no jewel covers them
+    for i, (rx, ry) in enumerate(((15, 15), (85, 15), (85, 85), (15, 85))[:rivets]):
+        s.circle(rx + 0.8, ry + 1.2, 4.6, fill=SHADOW, opacity=0.5)
+        s.circle(rx, ry, 4.4, fill=s.rad([(0, WHITE), (0.6, "#c9ccd4"), (1, "#6d717d")], 35, 30, 75),
+                 stroke="#22242c", stroke_width=2.4)
+
+
+def make_cells():
+    # classic mode has no layers to clear: one quiet plate for every cell
     s = Svg(*CELL_PX, 100, 100, stretch=True)
-    s.path(rrect(3, 3, 94, 94, 14), fill="#2a3470", opacity=0.22, stroke=WHITE, stroke_width=2.5,
-           stroke_opacity=0.22)
-    put("cell_clear", s, (0.505, 0.514))
+    cell_tray(s, ring_op=0.0)
+    s.path(rrect(7, 7, 86, 86, 12), fill=s.lin([(0, "#4a4b58"), (1, "#30313c")], 0, 0, 35, 100), stroke="#5c5e6c",
+           stroke_width=2.4)
+    s.path("M10,81 V19 Q10,10 19,10 H81", fill="none", stroke=WHITE, stroke_width=2.4, opacity=0.18,
+           stroke_linecap="round")
+    put("cell_classic", s, CELL_SIZE)
+
+    # cleared: the bare tray with a faint ring, plainly not a plate
+    s = Svg(*CELL_PX, 100, 100, stretch=True)
+    cell_tray(s, ring_op=0.22)
+    put("cell_clear", s, CELL_SIZE)
 
     for layer in range(1, 10):
         s = Svg(*CELL_PX, 100, 100, stretch=True)
-        if layer in CELL_LOOKS:
-            top, bottom, rim = CELL_LOOKS[layer]
-            tile(s, top, bottom, rim, op=0.92)
+        cell_tray(s, ring_op=0.0)
+        if layer in CELL_PLATES:
+            cell_plate(s, *CELL_PLATES[layer])
         else:
-            # four and more: deepening purple with one gold rim line per layer beyond three
+            # four and more: the darkest plate, cross-hatched, riveted, one more frame line per layer
             t = (layer - 4) / 5
-            top = mix("#8a4ad0", "#4a1a8a", t)
-            bottom = mix("#4a1a90", "#1e0840", t)
-            tile(s, top, bottom, "#e0b8ff", op=0.94)
-            for j in range(layer - 3):
-                ins = 8 + j * 4.2
-                s.path(rrect(ins, ins, 100 - 2 * ins, 100 - 2 * ins, max(4, 12 - j * 1.5)), fill="none",
-                       stroke=GOLD[1] if j % 2 == 0 else "#ffe9a8", stroke_width=2.4, opacity=0.85)
-        put(f"cell_layer_{layer}", s, (0.505, 0.514))
+            cell_plate(s, mix("#5f636f", "#494c57", t), mix("#3f424c", "#2c2e36", t), "#15161b",
+                       min(layer - 1, 5), "hatch", rivets=4)
+        put(f"cell_layer_{layer}", s, CELL_SIZE)
 
 
 def make_lock_ice_select():
@@ -348,6 +407,8 @@ def make_lock_ice_select():
     s.path("M50,57 L50,64", stroke=GOLD[3], stroke_width=3.2, stroke_linecap="round")
     s.path("M39,51 H55", stroke=WHITE, stroke_width=2.4, opacity=0.6, stroke_linecap="round")
     put("lock", s, (0.505, 0.514))
+
+    lock_hold()
 
     # ice: a frosted, see-through block
     s = Svg(1.26 * 0.4 * 1.98 * STEP, 1.25 * 0.4 * 1.98 * STEP, 100, 100, stretch=True)
@@ -383,27 +444,139 @@ def make_lock_ice_select():
     put("select_marker", s, (0.505, 0.514))
 
 
+def lock_hold():
+    """The cells a lock keeps empty: a chain hangs down from the padlock through them over a dark
+    veil, so they read as shut rather than missing. One sprite per held cell, one step wide and
+    one and a half tall: its lower step is the held cell, its upper half reaches up to the padlock
+    above (or repeats the chain of the held cell above, link for link)."""
+    s = Svg(CELL_PX[0], CELL_PX[1] * 1.5, 100, 150, stretch=True)
+    s.path(rrect(7, 57, 86, 86, 12), fill=TRAY, opacity=0.4)
+    # the chain: four links a step, upright and edge-on in turn, the same at every step
+    for i in range(6):
+        cy = 6.25 + 25 * i
+        if i % 2 == 0:
+            link = rrect(42, cy - 10, 16, 20, 8)
+            s.path(link, fill="none", stroke="#30354a", stroke_width=7.5)
+            s.path(link, fill="none", stroke=s.lin([(0, WHITE), (1, SILVER[2])]), stroke_width=3.6)
+        else:
+            s.path(f"M50,{f(cy - 10)} V{f(cy + 10)}", stroke="#30354a", stroke_width=9, stroke_linecap="round")
+            s.path(f"M50,{f(cy - 10)} V{f(cy + 10)}", stroke=SILVER[1], stroke_width=4.5, stroke_linecap="round")
+    put("lock_hold", s, (0.505, 0.514 * 1.5))
+
+
 # ---------------------------------------------------------------- effects on a jewel
+
+# Special jewels wear their power on the jewel itself, around it or across it, never in a corner,
+# and each look has its own shape so it reads in greyscale too: the bomb a dark iron ring with a
+# burning fuse, lightning a white bolt along the line it clears, the clock a light dial with bells.
+
+# The bomb marker is drawn at scale 2 and moved up-right by 0.13 steps (the play places it so):
+# its box is 1.4 steps wide and the jewel's centre sits at BOMB_CENTRE of it.
+BOMB_BOX = 0.7          # manifest size; twice that in steps on screen
+BOMB_UNITS = 100 / (2 * BOMB_BOX)   # drawing units per step
+BOMB_CENTRE = (50 - 0.13 * BOMB_UNITS, 50 + 0.13 * BOMB_UNITS)
+BOMB_FUSE_TIP = (81, 19)            # where the spark burns
+
+
+def make_bomb_marker():
+    s = Svg(2 * BOMB_BOX * STEP, 2 * BOMB_BOX * STEP, 100, 100)
+    cx, cy = BOMB_CENTRE
+    r = 0.47 * BOMB_UNITS
+    band = 0.085 * BOMB_UNITS
+    # a warm glow around the ring, as if the powder inside were hot
+    s.circle(cx, cy, r + band * 0.9, fill="none", stroke="#ffb020", stroke_width=band * 0.9, opacity=0.55)
+    # the fuse leaves the ring up and to the right, towards the spark
+    a = math.radians(-45)
+    fx, fy = cx + r * math.cos(a), cy + r * math.sin(a)
+    tx, ty = BOMB_FUSE_TIP
+    fuse = f"M{f(fx)},{f(fy)} Q{f(fx + 4)},{f(ty + 2)} {f(tx)},{f(ty)}"
+    s.path(fuse, fill="none", stroke=INK, stroke_width=7, stroke_linecap="round")
+    s.path(fuse, fill="none", stroke="#d9a860", stroke_width=3.4, stroke_linecap="round")
+    s.path(fuse, fill="none", stroke="#5a3a10", stroke_width=3.4, stroke_linecap="butt", stroke_dasharray="2.5 3")
+    # the iron ring: dark, heavy, lit on its upper left
+    ring = circle_path(cx, cy, r)
+    s.path(ring, fill="none", stroke=SHADOW, stroke_width=band + 3, opacity=0.45, transform="translate(1,1.6)")
+    s.path(ring, fill="none", stroke="#0d0a1c", stroke_width=band + 2.6)
+    s.path(ring, fill="none", stroke=s.lin([(0, "#8a86b8"), (0.45, "#3a3468"), (1, "#15102c")], 0, 0, 100, 100),
+           stroke_width=band)
+    s.path(polyline(arc_points(cx, cy, r, 195, 265, 12)), fill="none", stroke=WHITE, stroke_width=2.4, opacity=0.55,
+           stroke_linecap="round")
+    # the fuse's collar and three rivets on the band
+    s.circle(fx, fy, band * 0.75, fill=s.rad([(0, "#b0b4cc"), (1, "#3a3468")], 35, 30, 75), stroke="#0d0a1c",
+             stroke_width=2.4)
+    for deg in (45, 135, 225):
+        x, y = cx + r * math.cos(math.radians(deg)), cy + r * math.sin(math.radians(deg))
+        s.circle(x, y, band * 0.34, fill="#c9cce0", stroke="#0d0a1c", stroke_width=1.8)
+    put("bomb_marker", s, (BOMB_BOX, BOMB_BOX))
+
+    # the spark at the end of the fuse (a child of the marker, it flickers on its own)
+    s = Svg(0.3 * STEP, 0.3 * STEP, 100, 100)
+    s.circle(50, 50, 48, fill=s.rad([(0, "#fff3a0", 0.95), (0.45, "#ff9a2e", 0.6), (1, "#ff5a00", 0)]))
+    s.path(star_path(50, 50, 40, 0.38, 7, 1.5), fill="#ff7a10")
+    s.path(star_path(50, 50, 24, 0.42, 7, 1), fill="#fff3a0")
+    s.circle(50, 50, 9, fill=WHITE)
+    put("bomb_spark", s, (0.15, 0.15))
+
+
+def make_lightning_marker():
+    # a double-headed bolt along its own x axis, the length of a step; the play turns it along
+    # the row or the column it clears
+    s = Svg(1.1 * STEP, 0.42 * STEP, 110, 42)
+    s.rect(1, 8, 108, 26, 13, fill=s.lin([(0, "#7fe8ff", 0), (0.5, "#7fe8ff", 0.55), (1, "#7fe8ff", 0)], 0, 0, 100, 0))
+    bolt = [(2, 21), (17, 7), (17, 15), (44, 11), (41, 18), (93, 15), (93, 7), (108, 21), (93, 35), (93, 27),
+            (66, 31), (69, 24), (17, 27), (17, 35)]
+    d = rounded(bolt, 1.2)
+    s.path(d, fill="none", stroke=INK, stroke_width=5.5, stroke_linejoin="round")
+    s.path(d, fill=s.lin([(0, WHITE), (0.5, "#e6fbff"), (1, "#8fdcff")]), stroke="#1f8ad8", stroke_width=2.4,
+           stroke_linejoin="round")
+    s.path("M20,19 L44,16 L42,21 L78,18", fill="none", stroke=WHITE, stroke_width=2.4, opacity=0.95,
+           stroke_linecap="round", stroke_linejoin="round")
+    put("lightning_marker", s, (1.1, 0.42))
+
+
+def make_clock_marker():
+    # an alarm-clock dial around the jewel: light bezel, twelve ticks, two bells on top that reach a
+    # little past the cell; a pointer (its own sprite) runs round the bezel
+    box = 1.24
+    k = 100 / box                 # drawing units per step
+    s = Svg(box * STEP, box * STEP, 100, 100)
+    cx = cy = 50
+    r = 0.46 * k
+    for sx in (-1, 1):
+        a = math.radians(-90 + sx * 40)
+        d = r + 7
+        bx, by = cx + d * math.cos(a), cy + d * math.sin(a)
+        bell = f"M{f(bx - 10)},{f(by + 4)} A10,10.5 0 0 1 {f(bx + 10)},{f(by + 4)} Z"
+        rot = f"rotate({f(sx * 40)} {f(bx)} {f(by)})"
+        s.path(bell, fill=s.lin([(0, GOLD[0]), (0.5, GOLD[1]), (1, GOLD[2])]), stroke=INK, stroke_width=2.6,
+               stroke_linejoin="round", transform=rot)
+        s.path(f"M{f(bx - 5)},{f(by - 1)} Q{f(bx - 3)},{f(by - 4.5)} {f(bx + 1)},{f(by - 5)}", fill="none",
+               stroke=WHITE, stroke_width=2.2, opacity=0.7, stroke_linecap="round", transform=rot)
+    ring = circle_path(cx, cy, r)
+    s.path(ring, fill="none", stroke=SHADOW, stroke_width=8, opacity=0.4, transform="translate(1,1.6)")
+    s.path(ring, fill="none", stroke=INK, stroke_width=8.5)
+    s.path(ring, fill="none", stroke=s.lin([(0, WHITE), (0.6, "#e6ebf5"), (1, "#a9b2c8")], 0, 0, 100, 100),
+           stroke_width=5.5)
+    for i in range(12):
+        a = math.radians(i * 30)
+        big = i % 3 == 0
+        r0, r1 = r - (2 if big else 1.2), r + (2 if big else 1.2)
+        s.path(f"M{f(cx + r0 * math.cos(a))},{f(cy + r0 * math.sin(a))} L{f(cx + r1 * math.cos(a))},"
+               f"{f(cy + r1 * math.sin(a))}", stroke=INK, stroke_width=2.8 if big else 2.2, stroke_linecap="round")
+    put("clock", s, (box, box))
+
+    s = Svg(box * STEP, box * STEP, 100, 100)
+    tip = cy - r + 1
+    s.path(f"M{f(cx)},{f(tip + 8)} L{f(cx - 4.5)},{f(tip - 4)} L{f(cx + 4.5)},{f(tip - 4)} Z", fill="#f04d66",
+           stroke=INK, stroke_width=2.4, stroke_linejoin="round")
+    put("clock_pointer", s, (box, box))
+
 
 def make_jewel_effects():
     import random
-    # bomb marker: drawn at scale 2 and moved up-right by 0.13 steps, so the jewel's centre sits at
-    # (35.6, 64.4) of this box; the bomb badge takes the jewel's upper right corner
-    s = Svg(0.45 * 2 * STEP, 0.45 * 2 * STEP, 100, 100)
-    s.circle(68, 34, 32, fill=s.rad([(0, "#ffd060", 0.9), (0.55, "#ff8a1c", 0.5), (1, "#ff5a00", 0)]))
-    ball = circle_path(66, 36, 20)
-    drop_shadow(s, ball, 2, 3, 0.35)
-    s.path("M78,24 L85,17", stroke=INK, stroke_width=11, stroke_linecap="round")
-    s.path("M78,24 L85,17", stroke="#8a93b0", stroke_width=6, stroke_linecap="round")
-    s.path(ball, fill=s.rad([(0, "#8a86b8"), (0.45, "#3a3468"), (1, "#15102c")], 34, 28, 80),
-           stroke="#0d0a1c", stroke_width=4)
-    s.path(ball, fill="none", stroke=WHITE, stroke_width=3.4, opacity=0.35, transform=about(66, 36, 0.8))
-    gloss(s, 59, 28, 7, 4, op=0.7)
-    s.path("M85,17 Q88,9 94,8", fill="none", stroke="#5a3a10", stroke_width=4.5, stroke_linecap="round")
-    s.path("M85,17 Q88,9 94,8", fill="none", stroke="#d9a860", stroke_width=2.6, stroke_linecap="round")
-    s.path(star_path(93, 8, 9, 0.42, 6, 0.8), fill="#ff7a10")
-    s.path(star_path(93, 8, 5.5, 0.45, 6, 0.5), fill="#fff3a0")
-    put("bomb_marker", s, (0.45, 0.45))
+    make_bomb_marker()
+    make_lightning_marker()
+    make_clock_marker()
 
     # colour bomb: a dark glossy orb strewn with the colours of all seven jewels
     s = Svg(0.65 * 1.44 * STEP, 0.65 * 1.44 * STEP, 100, 100)
@@ -427,39 +600,6 @@ def make_jewel_effects():
     gloss(s, 34, 27, 15, 7.5, op=0.55)
     sparkle(s, 28, 25, 7.5)
     put("colorbomb", s, (0.65, 0.65))
-
-    # clock: a small clock face badge in the lower right corner; the jewel shows around it
-    s = Svg(0.9 * STEP, 0.9 * STEP, 100, 100)
-    cx, cy, r = 73, 73, 22
-    face = circle_path(cx, cy, r)
-    for bx in (-14, 14):
-        s.circle(cx + bx, cy - r + 1, 6.5, fill=s.lin([(0, "#9fd0ff"), (1, "#2f62c8")]), stroke=INK, stroke_width=3)
-    drop_shadow(s, face, 2, 3, 0.35)
-    s.path(face, fill=s.rad([(0, WHITE), (0.7, "#eef4ff"), (1, "#c7d6f2")], 36, 30, 80), stroke="#2f62c8",
-           stroke_width=5)
-    s.path(face, fill="none", stroke=INK, stroke_width=2.8, transform=about(cx, cy, 1.13))
-    for a in range(0, 360, 90):
-        x0, y0 = cx + (r - 7) * math.cos(math.radians(a)), cy + (r - 7) * math.sin(math.radians(a))
-        x1, y1 = cx + (r - 3.5) * math.cos(math.radians(a)), cy + (r - 3.5) * math.sin(math.radians(a))
-        s.path(f"M{f(x0)},{f(y0)} L{f(x1)},{f(y1)}", stroke="#7f8fb8", stroke_width=2.6, stroke_linecap="round")
-    s.path(f"M{cx},{cy} L{cx},{cy - 13}", stroke=INK, stroke_width=3.6, stroke_linecap="round")
-    s.path(f"M{cx},{cy} L{cx + 9},{cy + 4}", stroke="#e04040", stroke_width=3, stroke_linecap="round")
-    s.circle(cx, cy, 3, fill=INK)
-    gloss(s, cx - 8, cy - 9, 7, 3.5, op=0.7)
-    put("clock", s, (0.9, 0.9))
-
-    # lightning marker: a double-headed bolt along its own x axis (the game turns it)
-    s = Svg(0.9 * STEP, 0.9 * STEP, 100, 100)
-    s.rect(2, 32, 96, 36, 18, fill=s.lin([(0, "#7fe8ff", 0), (0.5, "#7fe8ff", 0.55), (1, "#7fe8ff", 0)]))
-    bolt = [(3, 50), (21, 33), (21, 42), (47, 38), (45, 45), (79, 42), (79, 33), (97, 50), (79, 67), (79, 58),
-            (53, 62), (55, 55), (21, 58), (21, 67)]
-    d = rounded(bolt, 1.5)
-    s.path(d, fill="none", stroke=INK, stroke_width=7, stroke_linejoin="round")
-    s.path(d, fill=s.lin([(0, WHITE), (0.5, "#d8f8ff"), (1, "#5cc8ff")]), stroke="#1f8ad8", stroke_width=2.8,
-           stroke_linejoin="round")
-    s.path("M22,46 L46,42 L44,48 L70,46", fill="none", stroke=WHITE, stroke_width=2.8, opacity=0.9,
-           stroke_linecap="round", stroke_linejoin="round")
-    put("lightning_marker", s, (0.9, 0.9))
 
     # the star jewel: the lodestar itself, a golden star with a warm halo
     s = Svg(0.9 * STEP, 0.9 * STEP, 100, 100)
@@ -586,45 +726,43 @@ SCORE_COLOURS = ["#fff6b0", "#ffe680", "#ffd64a", "#ffc933", "#ffad2e", "#ff8a2e
 
 
 def make_score_pops():
-    """Score pop-ups by combo index: they grow, warm up from pale lemon through gold, orange
-    and pink to violet and a rainbow-crowned blue, and gain rays, rings and glints."""
+    """Score pop-ups by combo index k: the points a jewel earned (10 more for every step of the
+    combo) written in digits that grow with the combo and warm up from pale lemon through gold,
+    orange and pink to violet and blue; from the middle of the combo on, glints fly around them."""
+    adv = 31                                   # digit advance in the digits' drawing units
     for k in range(13):
         t = k / 12
-        size = 0.45 + 0.3 * t
-        s = Svg(size * PX, size * PX, 100, 100)
-        thin = 1.6 / (size * PX / 100)   # drawing units of a 1.6 px line
+        text = str(10 + 10 * k)
+        h = 0.42 + 0.34 * t                    # height in world units
+        vw = 50 + adv * (len(text) - 1) + 16   # drawing units: digits plus room for the glints
+        vh = 86
+        w = h * vw / vh
+        s = Svg(w * PX, h * PX, vw, vh)
         col = SCORE_COLOURS[k]
-        deep = darken(col, 0.4)
-        n = 5 + k // 2
-        if k >= 2:   # sunburst of thin light rays behind
-            rays = 2 * n
-            ln = 34 + 16 * t
-            for j in range(rays):
-                a = math.radians(-90 + 180 / rays + 360 * j / rays)
-                w = math.radians(5 + 3 * t)
-                pts = [(50, 50), (50 + ln * math.cos(a - w), 50 + ln * math.sin(a - w)),
-                       (50 + ln * math.cos(a + w), 50 + ln * math.sin(a + w))]
-                s.path(poly(pts), fill=lighten(col, 0.55), opacity=0.45 + 0.35 * t)
-        if k >= 6:
-            s.circle(50, 50, 45, fill="none", stroke=lighten(col, 0.5), stroke_width=max(3.5, thin), opacity=0.8,
-                     stroke_dasharray=f"{f(6 + k)} {f(8)}")
-        r_out = 33 + 11 * t
-        burst(s, 50, 50, n, r_out, r_out * 0.52, s.rad([(0, WHITE), (0.4, lighten(col, 0.35)), (1, col)], 40, 36, 70),
-              stroke=deep, stroke_width=max(3.2, thin * 1.3), stroke_linejoin="round")
-        s.circle(50, 50, 13 + 7 * t, fill=s.rad([(0, WHITE), (0.6, lighten(col, 0.7)), (1, lighten(col, 0.2))],
-                                                 40, 36, 70), stroke=deep, stroke_width=max(2.4, thin), stroke_opacity=0.6)
-        gloss(s, 45, 44, 6 + 2 * t, 3, op=0.8)
+        thin = 1.6 / (h * PX / vh)             # drawing units of a 1.6 px line
+        x0, y0 = 8, 8
+        if k >= 6:   # a soft halo behind the number
+            s.ellipse(vw / 2, vh / 2, vw / 2 - 1, vh / 2 - 1, fill=s.rad([(0, lighten(col, 0.6), 0.7),
+                                                                          (1, col, 0)]))
+        for i, ch in enumerate(text):
+            d = DIGIT_PATHS[int(ch)]
+            at = f"translate({f(x0 + adv * i)},{f(y0)})"
+            s.path(d, fill="none", stroke=SHADOW, stroke_width=15, opacity=0.4, stroke_linecap="round",
+                   stroke_linejoin="round", transform=f"translate({f(x0 + adv * i + 1.5)},{f(y0 + 2.5)})")
+            s.path(d, fill="none", stroke=INK, stroke_width=15, stroke_linecap="round", stroke_linejoin="round",
+                   transform=at)
+        for i, ch in enumerate(text):
+            d = DIGIT_PATHS[int(ch)]
+            at = f"translate({f(x0 + adv * i)},{f(y0)})"
+            s.path(d, fill="none", stroke=s.lin([(0, lighten(col, 0.75)), (0.5, col), (1, darken(col, 0.2))],
+                                                0, 10, 0, 60, user=True),
+                   stroke_width=8.5, stroke_linecap="round", stroke_linejoin="round", transform=at)
+            s.path(d, fill="none", stroke=WHITE, stroke_width=max(2.6, thin), opacity=0.6, stroke_linecap="round",
+                   stroke_linejoin="round", transform=f"translate({f(x0 + adv * i - 1.2)},{f(y0 - 1.4)})")
         if k >= 9:
-            m = k - 5
-            for j in range(m):
-                a = math.radians(-60 + 360 * j / m)
-                sparkle(s, 50 + 41 * math.cos(a), 50 + 41 * math.sin(a), 5 + 3 * t)
-        if k == 12:
-            for j in range(7):
-                a = math.radians(-90 + 360 * j / 7 + 25)
-                s.circle(50 + 26 * math.cos(a), 50 + 26 * math.sin(a), 4.2, fill=JEWELS[j][1], stroke=WHITE,
-                         stroke_width=max(1.8, thin))
-        put(f"score_{k}", s, (size, size))
+            for (gx, gy, gr) in ((5, 12, 6), (vw - 6, 16, 5), (vw - 8, vh - 10, 6), (8, vh - 14, 4))[:k - 8]:
+                sparkle(s, gx, gy, gr + 2 * t)
+        put(f"score_{k}", s, (w, h))
 
 
 def make_stars_and_sign():
@@ -1041,6 +1179,80 @@ def make_play_ui():
         put("pause_button_pressed" if pressed else "pause_button", s, (0.7, 0.7))
 
 
+# ---------------------------------------------------------------- board frame, goal and clock (play HUD)
+
+# The board's frame in world units: the board spans x -2.849 .. 2.849 and y -4.263 .. 3.063; the
+# frame's top band runs up under the top bar (its lower edge is at y 3.65), so jewels falling in
+# from above stay hidden until they enter the board.
+FRAME_TOP, FRAME_BOTTOM = 3.75, -4.42
+BOARD_TOP, BOARD_BOTTOM, BOARD_HALF = 3.063, -4.263, 2.849
+
+
+def make_board_frame():
+    w, h = 6.0, FRAME_TOP - FRAME_BOTTOM
+    s = world(w, h)
+    W, H = w * PX, h * PX
+    ix0, ix1 = (3 - BOARD_HALF) * PX, (3 + BOARD_HALF) * PX
+    iy0, iy1 = (FRAME_TOP - BOARD_TOP) * PX, (FRAME_TOP - BOARD_BOTTOM) * PX
+    hole = rrect(ix0, iy0, ix1 - ix0, iy1 - iy0, 6)
+    outer = f"M0,0 H{f(W)} V{f(H - 14)} Q{f(W)},{f(H)} {f(W - 14)},{f(H)} H14 Q0,{f(H)} 0,{f(H - 14)} Z"
+    s.path(outer + " " + hole, fill=s.lin([(0, "#2b2360"), (0.08, "#3a3080"), (0.5, "#3a3080"), (1, "#2b2360")]),
+           fill_rule="evenodd")
+    # the gold rim around the board and a light edge along the band's top
+    s.path(hole, fill="none", stroke=INK, stroke_width=5)
+    s.path(hole, fill="none", stroke=GOLD[1], stroke_width=2.5)
+    s.path(rrect(ix0 - 5, iy0 - 5, ix1 - ix0 + 10, iy1 - iy0 + 10, 10), fill="none", stroke=WHITE, stroke_width=1.6,
+           opacity=0.15)
+    put("board_frame", s, (w, h))
+
+
+def make_hud_pieces():
+    # the fill of the bar in its last ten seconds, and the classic score bar (same build as the
+    # time bar's fill: it stretches cleanly in x)
+    for name, stops in (("time_bar_fill_low", [(0, "#ff4f6a"), (0.5, "#ff2e4a"), (1, "#ff7a3a")]),
+                        ("score_bar_fill", [(0, "#ffd64a"), (0.5, "#ffad2e"), (1, "#ff7ab8")])):
+        s = Svg(0.1 * PX, 0.18 * PX, 100, 100, stretch=True)
+        s.rect(0, 0, 100, 100, fill=s.lin(stops, 0, 0, 100, 0))
+        s.rect(0, 12, 100, 26, fill=WHITE, opacity=0.45)
+        s.rect(0, 78, 100, 22, fill="#5a0a1a", opacity=0.3)
+        put(name, s, (0.1, 0.18))
+
+    # the stopwatch at the start of the time bar, and the classic bar's target flag
+    s = world(0.42, 0.42)
+    c = 17.5
+    s.path(rrect(c - 3.5, 1.5, 7, 5, 1.5), fill=GOLD[1], stroke=INK, stroke_width=2)
+    s.circle(c + 1, c + 3, 13, fill=SHADOW, opacity=0.35)
+    s.circle(c, c + 2, 13, fill=s.rad([(0, WHITE), (0.75, "#eef2fa"), (1, "#c4cce0")], 36, 30, 80), stroke=INK,
+             stroke_width=2.6)
+    s.path(f"M{f(c)},{f(c + 2)} L{f(c)},{f(c - 6)}", stroke=INK, stroke_width=2.4, stroke_linecap="round")
+    s.path(f"M{f(c)},{f(c + 2)} L{f(c + 5)},{f(c + 4)}", stroke="#f04d66", stroke_width=2.2, stroke_linecap="round")
+    put("hud_clock", s, (0.42, 0.42))
+
+    s = world(0.42, 0.42)
+    s.path("M9,31 V4", stroke=INK, stroke_width=4.5, stroke_linecap="round")
+    s.path("M9,31 V4", stroke=SILVER[1], stroke_width=2, stroke_linecap="round")
+    flag = "M10,5 C16,2 20,8 30,5 V19 C20,22 16,16 10,19 Z"
+    s.path(flag, fill=s.lin([(0, GOLD[0]), (1, GOLD[1])]), stroke=INK, stroke_width=2.4, stroke_linejoin="round")
+    put("hud_target", s, (0.42, 0.42))
+
+    # the goal card shown under the level banner at the start: a light card, two lines of dark
+    # text with a picture on the left of each (labels and pictures are laid on it by the play)
+    s = world(5.2, 1.56)
+    card = rrect(4, 4, 404, 114, 22)
+    s.path(card, fill=SHADOW, opacity=0.35, transform="translate(3,5)")
+    s.path(card, fill=s.lin([(0, "#fffdf6"), (1, "#ece2ff")]), stroke=INK, stroke_width=3.5)
+    s.path(rrect(10, 10, 392, 102, 17), fill="none", stroke=WHITE, stroke_width=2, opacity=0.9)
+    s.path("M70,62 H380", stroke=VIOLET[1], stroke_width=1.6, opacity=0.35, stroke_dasharray="5 5")
+    put("goal_card", s, (5.2, 1.56))
+
+    # a down arrow for the star's way to the bottom
+    s = world(0.3, 0.36)
+    d = rounded([(8, 2), (16, 2), (16, 15), (22, 15), (12, 27), (2, 15), (8, 15)], 1.5)
+    s.path(d, fill="none", stroke=INK, stroke_width=4, stroke_linejoin="round")
+    s.path(d, fill=s.lin([(0, WHITE), (1, GOLD[1])]))
+    put("hud_arrow_down", s, (0.3, 0.36))
+
+
 def panel(s, w, h, head):
     """The big card of the end, pause and catalogue screens. Its pastel header band, for a dark
     title label, is centred 56 px (0.7 units) below the top edge of the sprite."""
@@ -1402,6 +1614,8 @@ def main():
     make_worlds()
     make_backgrounds()
     make_play_ui()
+    make_board_frame()
+    make_hud_pieces()
     make_panels()
     make_buttons()
     make_logo_splash_icon()
