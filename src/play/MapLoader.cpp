@@ -16,9 +16,15 @@ namespace {
 const bool registered = (StaticFields::Register("MapLoader", &MapLoader::describeStatics), true);
 
 constexpr float kBannerLife = 2.0f;
+constexpr float kGoalCardLife = 3.4f;  // until the jewels have fallen in
 }  // namespace
 
-void MapLoader::Awake() { time = TIMEPLAYER; }
+void MapLoader::Awake() {
+    time = TIMEPLAYER;
+    // The score label is right from the first frame drawn: a classic level goes on from the score
+    // the last one reached, a level starts from nothing.
+    if (!TextMenu.empty() && TextMenu[0]) TextMenu[0]->text = std::to_string(Mode == 0 ? score : 0);
+}
 
 void MapLoader::Start() {
     // Without a board (a broken level file) the play never starts.
@@ -42,6 +48,7 @@ Routine MapLoader::setup() {
     Effect::bonusLighting = 0;
     setbackground();
     setLvlabel();
+    showGoal();
 
     co_await wait(1.5f);
     CellScript::movedone = false;  // the board slides in
@@ -89,6 +96,13 @@ void MapLoader::setLvlabel() {
     Object::Destroy(Object::Instantiate(lv[1].get()), kBannerLife);
 }
 
+void MapLoader::showGoal() {
+    // Under the level banner while the board slides in, before the clock runs: what the level asks.
+    const std::size_t card = Mode == 1 ? 0 : 1;
+    if (card < GoalCard.size() && GoalCard[card])
+        Object::Destroy(Object::Instantiate(GoalCard[card].get()), kGoalCardLife);
+}
+
 void MapLoader::Scoreupdate() {
     if (!TextMenu.empty() && TextMenu[0]) TextMenu[0]->text = std::to_string(score);
 }
@@ -97,6 +111,7 @@ void MapLoader::describe(FieldVisitor& v) {
     v.ref("BackGround", BackGround);
     v.refs("TextMenu", TextMenu);
     v.refs("lv", lv);
+    v.refs("GoalCard", GoalCard);
 }
 
 void MapLoader::describeStatics(FieldVisitor& v) {

@@ -26,12 +26,14 @@ public:
     std::vector<engine::Ref<engine::TextLabel>> TextMenu;  // [0] score, [1] best score, [2] level number
     std::vector<ObjRef> lv;                                // level banner templates: [0] word, [1] number
     std::vector<engine::Sprite> numbersprite;              // digits 0-9
+    std::vector<ObjRef> GoalCard;                          // goal card templates: [0] level mode, [1] classic
 
     void Awake() override;
     void Start() override;
     engine::Routine setup();
     void setbackground();
     void setLvlabel();
+    void showGoal();
     void Scoreupdate();
 
     void describe(engine::FieldVisitor& v) override;

@@ -5,7 +5,8 @@
 //   background            z 10
 //   board cells           z -0.2 under the board root, jewels z -1 under the jewel parent
 //   lock / ice            local z -1.2 under their cell
-//   top bar               y 3.6..5.0, z -3 (in front of jewels falling in)
+//   board frame           z -2.5 (in front of the jewels; its top band hides those falling in)
+//   top bar               y 3.6..5.0, z -3
 //   banners, pop-ups      z -1.2 .. -5
 //   win / lose / pause    z -8
 #include <string>
@@ -23,6 +24,7 @@
 #include "play/EffectTimer.h"
 #include "play/MapLoader.h"
 #include "play/Menu.h"
+#include "play/PlayHud.h"
 #include "play/StarMove.h"
 #include "scenes/SceneCatalog.h"
 
@@ -87,6 +89,8 @@ GameObject* makeLockOrIce(Engine& eng, const std::string& name) {
     auto* t = eng.createTemplate(name);
     t->AddComponent<SpriteDisplay>()->sprite = name;
     animator(t, "cell_effect_break", false);
+    // A lock's chain over each cell it keeps empty; the cell copies this hidden piece.
+    if (name == "lock") spriteObject(t, "hold", "lock_hold", {0, 0, 0.05f})->SetActive(false);
     return t;
 }
 
@@ -110,10 +114,36 @@ GameObject* makeSimpleTemplate(Engine& eng, const std::string& name, const std::
     return t;
 }
 
-// The score pop-up: the number's sprite sits on a "Render" child.
+// The looks of the special jewels, each with its idle motion. They sit on the jewel's "Render"
+// child, in front of the jewel.
+GameObject* makeBombMarker(Engine& eng) {
+    auto* t = makeSimpleTemplate(eng, "BombMarker", "bomb_marker", "bomb_idle");
+    // the spark at the tip of the fuse, in the marker's units (the play draws the marker at scale 2)
+    animator(spriteObject(t, "spark", "bomb_spark", {0.217f, 0.217f, -0.01f}), "bomb_spark");
+    return t;
+}
+
+GameObject* makeLightningMarker(Engine& eng) {
+    // The play turns the marker by 110 degrees for a row and by 20 for a column; the bolt inside
+    // turns 70 more, so it lies along the row or the column it clears.
+    auto* t = eng.createTemplate("LightningMarker");
+    auto* bolt = spriteObject(t, "bolt", "lightning_marker", {0, 0, 0});
+    bolt->localRotation = 70;
+    animator(bolt, "lightning_idle");
+    return t;
+}
+
+GameObject* makeClockMarker(Engine& eng) {
+    auto* t = makeSimpleTemplate(eng, "Clock", "clock");
+    animator(spriteObject(t, "pointer", "clock_pointer", {0, 0, -0.01f}), "clock_sweep");
+    return t;
+}
+
+// The score pop-up: the number's sprite sits on a "Render" child, in front of the board's frame so
+// that numbers from the top row rise over it.
 GameObject* makeNumberTemplate(Engine& eng) {
     auto* t = eng.createTemplate("Number");
-    auto* r = spriteObject(t, "Render", "score_0", {0, 0, 0});
+    auto* r = spriteObject(t, "Render", "score_0", {0, 0, -1.5f});
     animator(r, "score_pop");
     return t;
 }
@@ -173,6 +203,27 @@ std::vector<ObjRef> makeBanner(Engine& eng) {
     return {ObjRef(word), ObjRef(number)};
 }
 
+// The goal card under the level banner: two lines, each with its picture. Level mode: clear the
+// tiles, then bring the star down; classic mode: fill the bar, play on while moves are left.
+std::vector<ObjRef> makeGoalCards(Engine& eng) {
+    auto card = [&](const std::string& name, const char* first, const char* second,
+                    const std::vector<std::pair<std::string, Vec3>>& pictures) {
+        auto* t = eng.createTemplate(name);
+        t->localPosition = {0, -1.6f, -5};
+        t->AddComponent<SpriteDisplay>()->sprite = "goal_card";
+        animator(t, "goal_card");
+        label(t, "first", first, {-1.85f, 0.3f, -0.1f}, 0.3f, kInk, -1);
+        label(t, "second", second, {-1.85f, -0.32f, -0.1f}, 0.3f, kInk, -1);
+        for (auto& [sprite, at] : pictures) spriteObject(t, sprite, sprite, {at.x, at.y, -0.1f}, {at.z, at.z, 1});
+        return ObjRef(t);
+    };
+    return {card("GoalCard", "Clear every tile,", "then bring the star down",
+                 {{"cell_layer_2", {-2.3f, 0.32f, 0.8f}}, {"star_jewel", {-2.38f, -0.32f, 0.7f}},
+                  {"hud_arrow_down", {-2.06f, -0.34f, 0.9f}}}),
+            card("ClassicGoalCard", "Fill the bar to level up,", "play on while moves are left",
+                 {{"hud_target", {-2.3f, 0.32f, 1.2f}}, {"jewel_2", {-2.3f, -0.32f, 0.75f}}})};
+}
+
 // ---------------------------------------------------------------- screens
 
 // A screen: the backdrop, and a "content" group at (0, 0, 0) with the panel, its title and a
@@ -227,17 +278,17 @@ void buildPlayScene(Engine& eng) {
     auto* cellTemplate = makeCellTemplate(eng, lock, ice);
 
     std::vector<ObjRef> effects = {
-        ObjRef(makeSimpleTemplate(eng, "BombMarker", "bomb_marker")),
-        ObjRef(makeSimpleTemplate(eng, "ColorBomb", "colorbomb")),
+        ObjRef(makeBombMarker(eng)),
+        ObjRef(makeSimpleTemplate(eng, "ColorBomb", "colorbomb", "colorbomb_idle")),
         ObjRef(makeSimpleTemplate(eng, "Explosion", "explosion", "effect_burst")),
         ObjRef(makeSimpleTemplate(eng, "RowLightning", "lightning_row")),
         ObjRef(makeSimpleTemplate(eng, "ColumnLightning", "lightning_column")),
         ObjRef(makeSimpleTemplate(eng, "LightningStrike", "lightning_strike")),
-        ObjRef(makeSimpleTemplate(eng, "LightningMarker", "lightning_marker")),
+        ObjRef(makeLightningMarker(eng)),
     };
     auto* number = makeNumberTemplate(eng);
     auto* jewelTemplate = makeJewelTemplate(eng, effects, number);
-    auto* clock = makeSimpleTemplate(eng, "Clock", "clock");
+    auto* clock = makeClockMarker(eng);
     auto* starVisual = makeStarVisual(eng);
     auto* flyingStar = makeFlyingStar(eng);
     auto* noMove = makeNoMoveSign(eng);
@@ -292,20 +343,53 @@ void buildPlayScene(Engine& eng) {
     auto* bestText = label(top, "best", "0", {1.2f, 4.38f, -0.1f}, 0.34f);
 
     // The bar's frame, and the fill whose sprite sits on a child half a sprite to the right, so
-    // that scaling the fill in x grows it from its left end. A full bar is 28.2 x 0.1 units.
-    const float barY = 3.88f, barLeft = -1.51f - 0.45f;
+    // that scaling the fill in x grows it from its left end. A full bar is 28.2 x 0.1 units. A
+    // stopwatch (classic mode: a flag) before it, the seconds left (the target) after it.
+    const float barY = 3.88f, barLeft = -2.33f;
     auto* frame = spriteObject(top, "timeBarFrame", "time_bar_frame", {barLeft + 1.51f, barY, -0.1f});
     auto* fill = Object::Create("timeBar", top);
     fill->localPosition = {barLeft + 0.1f, barY, -0.2f};
     fill->localScale = {28.2f, 1, 0.2f};
-    spriteObject(fill, "fill", "time_bar_fill", {0.05f, 0, 0});
+    auto* fillLook = spriteObject(fill, "fill", "time_bar_fill", {0.05f, 0, 0});
     menu->TimeBar = {ObjRef(frame), ObjRef(fill)};
+    auto* barIcon = spriteObject(top, "barIcon", "hud_clock", {barLeft - 0.26f, barY, -0.3f});
+    auto* timeText = label(top, "timeLeft", "200", {1.42f, barY - 0.02f, -0.3f}, 0.36f);
+
+    // The goal line, in the frame's band between the top bar and the board.
+    const float goalY = 3.36f;
+    auto* tileIcon = spriteObject(top, "goalTile", "cell_layer_1", {-2.6f, goalY, -0.3f}, {0.7f, 0.7f, 1});
+    auto* starIcon = spriteObject(top, "goalStar", "star_jewel", {-2.6f, goalY, -0.3f}, {0.62f, 0.62f, 1});
+    auto* goalText = label(top, "goal", "", {-2.28f, goalY - 0.01f, -0.3f}, 0.27f, {1, 1, 1, 1}, -1);
+
+    // The classic level-up: a banner while the board clears for the next level.
+    auto* levelUp = spriteObject(top, "LevelUp", "level_banner", {0, 0.3f, -2.5f});
+    animator(levelUp, "level_banner");
+    label(levelUp, "text", "Level up!", {0, 0.02f, -0.1f}, 0.5f, kInk);
+
+    auto* hud = top->AddComponent<PlayHud>();
+    hud->TimeText = Ref<TextLabel>(timeText);
+    hud->GoalText = Ref<TextLabel>(goalText);
+    hud->TileIcon = ObjRef(tileIcon);
+    hud->StarIcon = ObjRef(starIcon);
+    hud->BarFill = Ref<SpriteDisplay>(fillLook->GetComponent<SpriteDisplay>());
+    hud->BarIcon = Ref<SpriteDisplay>(barIcon->GetComponent<SpriteDisplay>());
+    hud->WarningPulse = {Ref<Animator>(animator(fillLook, "bar_warning", false)),
+                         Ref<Animator>(animator(timeText->gameObject(), "bar_warning", false)),
+                         Ref<Animator>(animator(frame, "bar_frame_warning", false))};
+    hud->FillSprites = {"time_bar_fill", "time_bar_fill_low", "score_bar_fill"};
+    hud->BarIcons = {"hud_clock", "hud_target"};
+    hud->LevelUp = ObjRef(levelUp);
+
+    // The board's frame: in front of the jewels, behind the top bar; its top band hides the jewels
+    // that fall in until they enter the board.
+    spriteObject(nullptr, "BoardFrame", "board_frame", {0, -0.335f, -2.5f});
 
     loader->BackGround = Ref<SpriteDisplay>(background->GetComponent<SpriteDisplay>());
     loader->BackGroundSprite = {"bg_1", "bg_2", "bg_3"};
     loader->TextMenu = {Ref<TextLabel>(scoreText), Ref<TextLabel>(bestText), Ref<TextLabel>(levelText)};
     loader->lv = banner;
     for (int i = 0; i <= 9; ++i) loader->numbersprite.push_back("digit_" + std::to_string(i));
+    loader->GoalCard = makeGoalCards(eng);
 
     // The in-play interface: the pause button, top right, under the thumb.
     auto* playingUI = Object::Create("PlayingUI");
@@ -347,8 +431,8 @@ void buildPlayScene(Engine& eng) {
     musicObj->AddComponent<Music>();
     auto* soundObj = Object::Create("Sound");
     soundObj->AddComponent<AudioSource>()->loop = false;
-    soundObj->AddComponent<Sound>()->aclip = {"jewelclr", "boom",     "bliz",  "elec", "unswap",
-                                              "icecash",  "lockcash", "click", "pass", "fail"};
+    soundObj->AddComponent<Sound>()->aclip = {"jewelclr", "boom",     "bliz",  "elec", "unswap", "icecash",
+                                              "lockcash", "click", "pass", "fail", "tick"};
 
     winUI->SetActive(false);
     loseUI->SetActive(false);

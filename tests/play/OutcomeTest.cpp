@@ -124,7 +124,8 @@ TEST(Outcome, TimeRunsOutToALoss) {
     EXPECT_FALSE(Menu::isRun);
     EXPECT_TRUE(shown(d, "LoseUI"));
     EXPECT_TRUE(shown(d, "PlayingUI")) << "a level-mode loss keeps the in-play interface";
-    EXPECT_EQ(d.takeSounds(), std::vector<std::string>{"fail"});
+    // The last second ticked on the clock before the loss.
+    EXPECT_EQ(d.takeSounds(), (std::vector<std::string>{"tick", "fail"}));
 }
 
 // ---------------------------------------------------------------- classic mode

@@ -1,0 +1,105 @@
+#include "play/PlayHud.h"
+
+#include <cmath>
+
+#include "board/Editor.h"
+#include "board/Jewel.h"
+#include "engine/Api.h"
+#include "menus/Sound.h"
+#include "play/MapLoader.h"
+#include "play/Menu.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kClassicTarget = 5000;  // bar points of a classic level
+
+void setActive(const ObjRef& obj, bool on) {
+    if (auto* o = obj.get(); o && o->activeSelf() != on) o->SetActive(on);
+}
+
+// Rows the star jewel still has to go down, or -1 while it is not on the board.
+int starRowsToGo() {
+    GameObject* star = MapLoader::starwin.get();
+    const Jewel* j = star ? star->GetComponent<Jewel>() : nullptr;
+    if (!j) return -1;
+    const int x = static_cast<int>(j->PosMap.x), y = static_cast<int>(j->PosMap.y);
+    const int bottom = Editor::MinCell(x);
+    return bottom < 0 ? -1 : std::max(0, y - bottom);
+}
+
+}  // namespace
+
+int PlayHud::secondsShown(float timeLeft) {
+    return timeLeft <= 0 ? 0 : static_cast<int>(std::ceil(timeLeft));
+}
+
+std::string PlayHud::goalLine() {
+    if (MapLoader::Mode == 0) return "Fill the bar to level up";
+    if (!MapLoader::Starwin) {
+        const int tiles = std::max(0, MapLoader::CellNotEmpty);
+        return std::to_string(tiles) + (tiles == 1 ? " tile to clear" : " tiles to clear");
+    }
+    const int rows = starRowsToGo();
+    if (rows < 0) return "Here comes the star!";
+    if (rows == 0) return "The star is down!";
+    return "Bring the star down: " + std::to_string(rows) + (rows == 1 ? " row" : " rows");
+}
+
+void PlayHud::Awake() {
+    const bool classic = MapLoader::Mode == 0;
+    const std::size_t fill = classic ? 2 : 0, icon = classic ? 1 : 0;
+    if (auto* f = BarFill.get(); f && fill < FillSprites.size()) f->sprite = FillSprites[fill];
+    if (auto* i = BarIcon.get(); i && icon < BarIcons.size()) i->sprite = BarIcons[icon];
+    setWarning(false);
+    setActive(LevelUp, false);
+    Update();  // right from the first frame drawn
+}
+
+void PlayHud::Update() {
+    if (MapLoader::Mode == 0) {
+        if (auto* t = TimeText.get()) t->text = std::to_string(kClassicTarget);
+        // The level-up has begun: the board clears and the next level loads.
+        if (Menu* menu = gameObject()->GetComponent<Menu>(); menu && menu->onetime) setActive(LevelUp, true);
+    } else {
+        const int seconds = secondsShown(MapLoader::time);
+        if (auto* t = TimeText.get()) t->text = std::to_string(seconds);
+        const bool low = MapLoader::time > 0 && MapLoader::time <= kWarningTime && !Menu::IsWin && !Menu::IsLose;
+        setWarning(low);
+        // A soft tick for each second of the warning that goes by on the clock.
+        if (low && Menu::isRun && seconds != shownSeconds)
+            if (Sound* s = Sound::get()) s->tick();
+        shownSeconds = seconds;
+    }
+    showGoal();
+}
+
+void PlayHud::setWarning(bool on) {
+    warning = on;
+    if (auto* f = BarFill.get(); f && MapLoader::Mode == 1 && FillSprites.size() > 1)
+        f->sprite = FillSprites[on ? 1 : 0];
+    for (auto& pulse : WarningPulse)
+        if (auto* a = pulse.get()) a->SetEnabled(on);
+    if (auto* t = TimeText.get()) t->color = on ? WarningColor : TimeColor;
+}
+
+void PlayHud::showGoal() {
+    const bool starPhase = MapLoader::Mode == 1 && MapLoader::Starwin;
+    setActive(TileIcon, MapLoader::Mode == 1 && !starPhase);
+    setActive(StarIcon, starPhase);
+    if (auto* g = GoalText.get()) {
+        Menu* menu = gameObject()->GetComponent<Menu>();
+        g->text = MapLoader::Mode == 0 && menu && menu->onetime ? "Level up!" : goalLine();
+    }
+}
+
+void PlayHud::describe(FieldVisitor& v) {
+    v.ref("TimeText", TimeText);
+    v.ref("GoalText", GoalText);
+    v.ref("TileIcon", TileIcon);
+    v.ref("StarIcon", StarIcon);
+    v.ref("LevelUp", LevelUp);
+    v.field("warning", warning);
+    v.field("shownSeconds", shownSeconds);
+}
