@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running Lodestar need.
+# Installs the Debian packages that building, testing and running Lodestar need (DejaVu is the
+# font text falls back to when the game's own font cannot be opened).
 # Runs apt-get only for what is missing; as a normal user it prints the command to run instead.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3
+  fonts-dejavu-core
 )
 # Tools that regenerate the art and sounds, check the levels and draw their report, and drive a
 # window in tests: only with --tools.
