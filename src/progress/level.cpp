@@ -1,0 +1,39 @@
+#include "progress/level.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Api.h"
+
+using namespace engine;
+
+void level::Start() {
+    GameObject* self = gameObject();
+    TextLabel* number = self->childCount() > 1 ? self->GetChild(1)->GetComponent<TextLabel>() : nullptr;
+    if (map.UnLocked) {
+        // A star count outside 0-3 (hand-edited progress) shows the nearest rating.
+        const int stars = std::clamp(map.Stars, 0, 3);
+        if (auto* s = star.get(); s && stars < static_cast<int>(starSprite.size()))
+            if (auto* display = s->GetComponent<SpriteDisplay>()) display->sprite = starSprite[stars];
+        const int L = map.Level;
+        lvshow = L <= 99 ? L : L <= 198 ? L - 99 : L - 198;
+        if (number) number->text = std::to_string(lvshow);
+    } else {
+        if (auto* display = self->GetComponent<SpriteDisplay>(); display && mapsprite.size() > 1)
+            display->sprite = mapsprite[1];
+        if (auto* s = star.get()) s->SetActive(false);
+        if (auto* collider = self->GetComponent<BoxCollider>()) collider->enabled = false;
+        if (number) number->text = "";
+    }
+}
+
+void level::describe(FieldVisitor& v) {
+    std::string name = map.name();
+    v.field("map.Level", map.Level);
+    v.field("map.Name", name);
+    v.field("map.UnLocked", map.UnLocked);
+    v.field("map.Stars", map.Stars);
+    v.field("map.HightScore", map.HightScore);
+    v.ref("star", star);
+    v.field("lvshow", lvshow);
+}
