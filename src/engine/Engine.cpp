@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "AnimationLibrary.h"
+#include "Api.h"
 #include "SpriteLibrary.h"
 #include "Transform.h"
 
@@ -306,7 +307,15 @@ void Engine::refreshLists() const {
 
 void Engine::registerScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
 
-void Engine::loadScene(const std::string& name) { pendingScene_ = name; }
+void Engine::loadScene(const std::string& name) {
+    // A scene that is not in this build is reported and the current one goes on: a button that
+    // leads nowhere yet must not end the game.
+    if (!hasScene(name)) {
+        Log::Error("no scene named \"" + name + "\" in this build; staying in \"" + sceneName_ + "\"");
+        return;
+    }
+    pendingScene_ = name;
+}
 
 void Engine::loadSceneNow(const std::string& name) { doSceneLoad(name); }
 

@@ -155,6 +155,14 @@ TEST_F(LifecycleTest, SceneLoadRequestedMidFrameHappensAtTheEndAndKeepsSurvivors
     EXPECT_NE(eng.find("fromB"), nullptr);
     EXPECT_NE(eng.find("keeper"), nullptr);
     EXPECT_EQ(told, 1);
+
+    // A scene that is not in the build: reported, and the current scene goes on.
+    eng.loadScene("Nowhere");
+    eng.step(1 / 60.f);
+    EXPECT_EQ(eng.sceneName(), "B");
+    EXPECT_NE(eng.find("fromB"), nullptr);
+    ASSERT_FALSE(eng.logLines.empty());
+    EXPECT_NE(eng.logLines.back().find("\"Nowhere\""), std::string::npos);
 }
 
 TEST_F(LifecycleTest, WorldTransformComposesParents) {
