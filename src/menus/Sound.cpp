@@ -16,6 +16,8 @@ void Sound::Awake() {
     if (!sound) {
         Object::DontDestroyOnLoad(gameObject());
         sound = this;
+        // A run that starts straight at a scene past the home menu still honours the switches.
+        if (!switchesApplied) ApplyStoredSwitches();
     } else if (sound.get() != this) {
         Object::Destroy(gameObject());
     }
@@ -40,6 +42,7 @@ void Sound::click() { play(7, "click"); }
 void Sound::pass() { play(8, "pass"); }
 void Sound::fail() { play(9, "fail"); }
 void Sound::tick() { play(10, "tick"); }
+void Sound::star() { play(11, "star"); }
 
 void Sound::ApplyStoredSwitches() {
     // Missing or unknown values: music on, sound on.

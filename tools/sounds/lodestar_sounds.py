@@ -417,6 +417,18 @@ def fx_tick(rng):
     return out
 
 
+def fx_star(rng):
+    """An earned star landing: a bright glassy D with a fifth above it and a falling sparkle."""
+    n = secs(0.45)
+    out = zeros(n)
+    mix_into(out, bell(0.45, midi_hz(86), 0.8, tau=0.12, rng=rng, glassy=True), 0)
+    mix_into(out, bell(0.40, midi_hz(93), 0.4, tau=0.08, rng=rng, glassy=True), secs(0.035))
+    sparkle = bandpass(noise(n, rng), 7000, 3.0, fc_end=4200, sweep=0.3)
+    decay_env(sparkle, 0.06)
+    mix_into(out, sparkle, 0, 0.10)
+    return out
+
+
 def pad_tone(dur, f, level=1.0, attack=0.25, release=0.5, rng=None):
     """A warm, slightly detuned sustained tone."""
     parts = []
@@ -491,6 +503,7 @@ EFFECTS = {
     'pass': fx_pass,
     'fail': fx_fail,
     'tick': fx_tick,
+    'star': fx_star,
 }
 
 

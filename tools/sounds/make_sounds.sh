@@ -52,6 +52,7 @@ effects=(
     "tick     -16.0  0.0005 0.02  "
     "pass      -7.5  0.002  0.25  pad 0 0.1 reverb 35 60 55 100 8"
     "fail      -8.0  0.004  0.25  pad 0 0.05 reverb 35 60 55 100 8"
+    "star     -10.0  0.001  0.08  pad 0 0.05 reverb 20 50 40 100 5"
 )
 
 for line in "${effects[@]}"; do
