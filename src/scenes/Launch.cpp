@@ -10,6 +10,8 @@
 #include "input/Touch.h"
 #include "play/MapLoader.h"
 #include "play/Menu.h"
+#include "progress/DataLoader.h"
+#include "progress/StoredSettings.h"
 #include "scenes/LevelNames.h"
 #include "scenes/SceneCatalog.h"
 
@@ -111,15 +113,19 @@ std::string configure(engine::Engine& engine, const LaunchOptions& options, std:
         const bool classic = options.classic || (options.map.empty() && !options.levelGiven);
         if (classic) {
             record.Name = "classic";
-            record.HightScore = 0;
-            try {
-                record.HightScore = std::stoll(engine::Settings::GetString("ClassicHightScore", "0"));
-            } catch (const std::exception&) {
-            }
+            record.HightScore = StoredSettings::ClassicHightScore();
             MapLoader::Mode = 0;
             MapLoader::score = 0;
         } else {
             record.Name = options.map.empty() ? levelFileName(options.level) : options.map;
+            // A level of the game plays with its saved record (best score, stars), so a win is
+            // saved; a level file tried out in its place plays as a bare record.
+            const std::vector<Player> saved = DataLoader::StoredList();
+            const int index = options.level - 1;
+            if (index >= 0 && index < static_cast<int>(saved.size()) && saved[index].name() == record.name()) {
+                record = saved[index];
+                record.UnLocked = true;
+            }
             MapLoader::Mode = 1;
         }
         MapLoader::MapPlayer = record;

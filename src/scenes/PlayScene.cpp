@@ -19,16 +19,19 @@
 #include "board/Process.h"
 #include "engine/Api.h"
 #include "input/Touch.h"
-#include "menus/Music.h"
-#include "menus/Sound.h"
 #include "play/EffectTimer.h"
+#include "play/LoseUI.h"
 #include "play/MapLoader.h"
 #include "play/Menu.h"
 #include "play/PlayHud.h"
+#include "play/PauseUI.h"
 #include "play/StarMove.h"
+#include "play/WinUI.h"
 #include "scenes/SceneCatalog.h"
+#include "scenes/SceneParts.h"
 
 using namespace engine;
+using namespace game;
 
 namespace {
 
@@ -38,50 +41,13 @@ constexpr float kStep = 0.814f;
 constexpr float kBoardStartX = 5.5f;
 constexpr float kBoardRestX = -2.87f;
 
-GameObject* spriteObject(GameObject* parent, const std::string& name, const std::string& sprite, Vec3 pos,
-                         Vec3 scale = {1, 1, 1}) {
-    auto* o = Object::Create(name, parent);
-    o->localPosition = pos;
-    o->localScale = scale;
-    o->AddComponent<SpriteDisplay>()->sprite = sprite;
-    return o;
-}
-
-TextLabel* label(GameObject* parent, const std::string& name, const std::string& text, Vec3 pos, float size,
-                 Color color = {1, 1, 1, 1}, int align = 0) {
-    auto* o = Object::Create(name, parent);
-    o->localPosition = pos;
-    auto* t = o->AddComponent<TextLabel>();
-    t->text = text;
-    t->size = size;
-    t->color = color;
-    t->align = align;
-    return t;
-}
-
-Animator* animator(GameObject* o, const std::string& controller, bool enabled = true) {
-    auto* a = o->AddComponent<Animator>();
-    a->controller = controller;
-    a->SetEnabled(enabled);
-    return a;
-}
-
-// A tappable button: named object with a sprite and a collider of the sprite's size.
-GameObject* button(GameObject* parent, const std::string& name, const std::string& sprite, Vec3 pos,
-                   Vec2 size = {1, 1}) {
-    auto* b = spriteObject(parent, name, sprite, pos);
-    b->AddComponent<BoxCollider>()->size = size;
-    return b;
-}
-
-// A dimming backdrop over the whole screen, behind a panel.
+// A dimming backdrop over the whole screen, behind a panel. Its collider takes every tap that
+// misses the panel's buttons, so nothing on the board under it can be picked.
 void backdrop(GameObject* parent) {
     auto* d = spriteObject(parent, "backdrop", "fade", {0, 0, 0.5f}, {6.2f, 10.2f, 1});
     d->GetComponent<SpriteDisplay>()->color = {0, 0, 0, 0.55f};
+    d->AddComponent<BoxCollider>();
 }
-
-const Color kInk{0.16f, 0.18f, 0.34f, 1};       // dark text on light panels
-const Color kCaption{0.93f, 0.9f, 1.0f, 0.85f};  // small captions on the top bar
 
 // ---------------------------------------------------------------- templates
 
@@ -227,9 +193,11 @@ std::vector<ObjRef> makeGoalCards(Engine& eng) {
 // ---------------------------------------------------------------- screens
 
 // A screen: the backdrop, and a "content" group at (0, 0, 0) with the panel, its title and a
-// "buttons" row whose buttons sit at (x, 0, 0) along it.
-GameObject* makeScreenPanel(const std::string& name, const std::string& panelSprite, const std::string& title,
-                            float titleSize, const std::vector<std::string>& buttons) {
+// "buttons" row whose buttons sit at (x, 0, 0) along it. Each button has its normal and its
+// pressed look ("btn_NAME", "btn_NAME_pressed").
+template <class Screen>
+Screen* makeScreenPanel(const std::string& name, const std::string& panelSprite, const std::string& title,
+                        float titleSize, const std::vector<std::string>& buttons) {
     auto* ui = Object::Create(name);
     ui->localPosition = {0, 0, -8};
     backdrop(ui);
@@ -238,35 +206,66 @@ GameObject* makeScreenPanel(const std::string& name, const std::string& panelSpr
     label(content, "title", title, {0, 2.6f, -0.1f}, titleSize, kInk);
     auto* row = Object::Create("buttons", content);
     row->localPosition = {0, -1.9f, -0.2f};
+    auto* screen = ui->AddComponent<Screen>();
     const float spacing = 1.4f;
     const float left = -spacing * (static_cast<float>(buttons.size()) - 1) / 2;
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        button(row, buttons[i], "btn_" + buttons[i], {left + spacing * static_cast<float>(i), 0, 0});
-    return content;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        auto* b = button(row, buttons[i], "btn_" + buttons[i], {left + spacing * static_cast<float>(i), 0, 0});
+        screen->Button.push_back(ObjRef(b));
+        screen->ButtonSprite.push_back("btn_" + buttons[i]);
+        screen->ButtonSprite.push_back("btn_" + buttons[i] + "_pressed");
+    }
+    return screen;
 }
 
-void makeWinUI(GameObject* ui) {  // ui: the screen's content group
+GameObject* content(Behaviour* screen) { return screen->gameObject()->FindChild("content"); }
+
+// An earned star: copied onto its place, it drops in and settles.
+GameObject* makeGoldStar(Engine& eng) {
+    auto* t = eng.createTemplate("GoldStar");
+    t->AddComponent<SpriteDisplay>()->sprite = "gold_star";
+    animator(t, "star_arrive");
+    return t;
+}
+
+void makeWinUI(WinUI* win, GameObject* goldStar) {
+    auto* ui = content(win);
+    animator(ui, "panel_open");
     label(ui, "scoreCaption", "Score", {0, 0.15f, -0.1f}, 0.26f, kInk);
-    label(ui, "score", "", {0, -0.25f, -0.1f}, 0.5f, kInk);
+    win->text.push_back(label(ui, "score", "", {0, -0.25f, -0.1f}, 0.5f, kInk));
     label(ui, "bestCaption", "Best", {-1.1f, -0.85f, -0.1f}, 0.22f, kInk);
-    label(ui, "best", "", {-1.1f, -1.15f, -0.1f}, 0.3f, kInk);
+    win->text.push_back(label(ui, "best", "", {-1.1f, -1.15f, -0.1f}, 0.3f, kInk));
     label(ui, "bonusCaption", "Time bonus", {1.1f, -0.85f, -0.1f}, 0.22f, kInk);
-    label(ui, "bonus", "", {1.1f, -1.15f, -0.1f}, 0.3f, kInk);
-    // Star places and the parent of the stars copied in for each star earned.
+    win->text.push_back(label(ui, "bonus", "", {1.1f, -1.15f, -0.1f}, 0.3f, kInk));
+    // The three star places, and the parent of the stars copied in for each star earned. A
+    // star is copied one unit to the right of its place, so the parent sits one unit left.
     const float xs[3] = {-1.2f, 0, 1.2f};
     const float ys[3] = {1.3f, 1.55f, 1.3f};
     for (int i = 0; i < 3; ++i)
-        spriteObject(ui, "star" + std::to_string(i + 1), "star_slot", {xs[i], ys[i], -0.1f});
+        win->star.push_back(ObjRef(spriteObject(ui, "star" + std::to_string(i + 1), "star_slot", {xs[i], ys[i], -0.1f})));
     auto* stars = Object::Create("StarParent", ui);
-    stars->localPosition = {0, 0, -0.2f};
+    stars->localPosition = {-1, 0, -0.1f};
+    win->StarParent = ObjRef(stars);
+    win->goldStar = ObjRef(goldStar);
 }
 
-void makeLoseUI(GameObject* ui) {  // ui: the screen's content group
-    label(ui, "message", "Out of luck!", {0, 1.45f, -0.1f}, 0.36f, kInk);
+void makeLoseUI(LoseUI* lose) {
+    auto* ui = content(lose);
+    animator(ui, "panel_open");
+    // A level is lost on time; a classic game when no move is left.
+    const char* message = MapLoader::Mode == 1 ? "Time's up!" : "No moves left!";
+    label(ui, "message", message, {0, 1.45f, -0.1f}, 0.36f, kInk);
     label(ui, "scoreCaption", "Score", {0, 0.75f, -0.1f}, 0.26f, kInk);
-    label(ui, "score", "", {0, 0.3f, -0.1f}, 0.5f, kInk);
+    lose->text.push_back(label(ui, "score", "", {0, 0.3f, -0.1f}, 0.5f, kInk));
     label(ui, "bestCaption", "Best", {0, -0.4f, -0.1f}, 0.24f, kInk);
-    label(ui, "best", "", {0, -0.75f, -0.1f}, 0.34f, kInk);
+    lose->text.push_back(label(ui, "best", "", {0, -0.75f, -0.1f}, 0.34f, kInk));
+}
+
+void makePauseUI(PauseUI* pause) {
+    auto* ui = content(pause);
+    label(ui, "message", "Take a breath", {0, 0.5f, -0.1f}, 0.34f, kInk);
+    pause->pauseUI = ObjRef(pause->gameObject());
+    pause->br = ObjRef(ui);
 }
 
 // ---------------------------------------------------------------- the scene
@@ -394,25 +393,27 @@ void buildPlayScene(Engine& eng) {
     // The in-play interface: the pause button, top right, under the thumb.
     auto* playingUI = Object::Create("PlayingUI");
     playingUI->localPosition = {0, 0, -3};
-    auto* pause = button(playingUI, "pause", "pause_button", {2.45f, 3.88f, -0.3f}, {0.8f, 0.8f});
+    auto* pauseButton = button(playingUI, "pause", "pause_button", {2.45f, 3.88f, -0.3f}, {0.8f, 0.8f});
+
+    // Swap input, pause button and back key. It comes before the screens in scene order, so the
+    // back key that resumes a play is not also taken as a new pause in the same frame.
+    auto* touchObj = Object::Create("Touch");
+    auto* touch = touchObj->AddComponent<Touch>();
 
     // Win, lose and pause screens, hidden until a play ends or pauses.
-    auto* winContent = makeScreenPanel("WinUI", "panel_win", "Level complete!", 0.44f, {"menu", "restart", "next"});
-    makeWinUI(winContent);
-    auto* loseContent = makeScreenPanel("LoseUI", "panel_lose", "Game over", 0.5f, {"menu", "restart"});
-    makeLoseUI(loseContent);
-    auto* pauseContent = makeScreenPanel("PauseUI", "panel_pause", "Paused", 0.5f, {"menu", "resume", "restart"});
-    label(pauseContent, "message", "Take a breath", {0, 0.5f, -0.1f}, 0.34f, kInk);
-    auto* winUI = winContent->parent();
-    auto* loseUI = loseContent->parent();
-    auto* pauseUI = pauseContent->parent();
+    auto* win = makeScreenPanel<WinUI>("WinUI", "panel_win", "Level complete!", 0.44f, {"menu", "restart", "next"});
+    makeWinUI(win, makeGoldStar(eng));
+    auto* lose = makeScreenPanel<LoseUI>("LoseUI", "panel_lose", "Game over", 0.5f, {"menu", "restart"});
+    makeLoseUI(lose);
+    auto* pause = makeScreenPanel<PauseUI>("PauseUI", "panel_pause", "Paused", 0.5f, {"menu", "resume", "restart"});
+    makePauseUI(pause);
+    auto* winUI = win->gameObject();
+    auto* loseUI = lose->gameObject();
+    auto* pauseUI = pause->gameObject();
     menu->WinUI = ObjRef(winUI);
     menu->LoseUI = ObjRef(loseUI);
 
-    // Swap input, pause button and back key.
-    auto* touchObj = Object::Create("Touch");
-    auto* touch = touchObj->AddComponent<Touch>();
-    touch->pausebutton = ObjRef(pause);
+    touch->pausebutton = ObjRef(pauseButton);
     touch->pausesprite = {"pause_button", "pause_button_pressed"};
     touch->PlayingUI = ObjRef(playingUI);
     touch->PauseUI = ObjRef(pauseUI);
@@ -422,17 +423,7 @@ void buildPlayScene(Engine& eng) {
 
     Object::Create("EffectTimer")->AddComponent<EffectTimer>();
 
-    // The audio objects; they survive scene loads, and a second copy removes itself.
-    auto* musicObj = Object::Create("Music");
-    auto* musicSource = musicObj->AddComponent<AudioSource>();
-    musicSource->clip = "music";
-    musicSource->loop = true;
-    musicSource->volume = 0.6f;  // the loop sits under the effects, so a burst of them never clips
-    musicObj->AddComponent<Music>();
-    auto* soundObj = Object::Create("Sound");
-    soundObj->AddComponent<AudioSource>()->loop = false;
-    soundObj->AddComponent<Sound>()->aclip = {"jewelclr", "boom",     "bliz",  "elec", "unswap", "icecash",
-                                              "lockcash", "click", "pass", "fail", "tick"};
+    game::audioObjects();
 
     winUI->SetActive(false);
     loseUI->SetActive(false);

@@ -25,13 +25,16 @@ TEST(TouchAutoplay, PlaysTheHintOnlyWhenTheBoardTakesInput) {
     d.seconds(5.0f);
     d.back();
     d.seconds(0.1f);
-    engine::Time::setTimeScale(1);  // the clock runs, the pause flag stays
+    engine::Time::setTimeScale(1);  // the clock and the hint timers run, the pause flag stays
+    Menu::isRun = true;
     d.seconds(3.0f);
     Touch* t = touch();
     ASSERT_TRUE(t->SupportObj[0]);
     EXPECT_EQ(jewelAt(2, 0)->type, 1) << "not played while paused";
     // Back in play, the one move of the start position is played at once, as a swap.
-    Touch::isPause = false;
+    d.back();
+    d.frames(1);
+    ASSERT_FALSE(Touch::isPause);
     auto* a = jewelObj(2, 0);
     d.frames(1);
     EXPECT_EQ(jewelObj(3, 0), a);

@@ -55,7 +55,8 @@ TEST(Outcome, ASecondWinChangesNothing) {
     EXPECT_TRUE(Menu::IsWin);
     EXPECT_FALSE(Menu::isRun);
     EXPECT_EQ(MapLoader::time, left) << "the bar stopped at the win";
-    EXPECT_EQ(d.takeSounds(), std::vector<std::string>{"pass"});
+    const auto winSounds = d.takeSounds();  // the win screen's stars land in between
+    EXPECT_EQ(std::count(winSounds.begin(), winSounds.end(), "pass"), 1);
 }
 
 // Once a play has ended the board takes no swap, whatever the end screen lets through.

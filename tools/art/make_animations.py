@@ -151,6 +151,17 @@ clip("goal_card_show", 3.4, {
     "y": [[0, -0.3], [0.35, 0], [3.0, 0]],
     "alpha": [[0, 0], [0.2, 1], [3.0, 1], [3.4, 0]],
 })
+# an earned star on the win screen drops onto its place and settles with a small bounce
+clip("star_land", 0.45, {
+    "scale": [[0, 2.4], [0.22, 0.88], [0.32, 1.08], [0.45, 1]],
+    "rotation": [[0, -40], [0.22, 6], [0.45, 0]],
+    "alpha": [[0, 0], [0.12, 1]],
+})
+# the win and lose panels pop open
+clip("panel_open", 0.3, {
+    "scale": [[0, 0.8], [0.18, 1.04], [0.3, 1]],
+    "alpha": [[0, 0], [0.12, 1]],
+})
 clip("button_press", 0.15, {"scale": [[0, 1], [0.07, 0.85], [0.15, 1]]})
 clip("effect_flash", 0.45, {
     "scale": [[0, 0.7], [0.07, 1.08], [0.15, 1], [0.45, 1.05]],
@@ -208,6 +219,8 @@ CONTROLLERS = {
     "level_banner": {"states": {}, "default": "banner_show"},
     "goal_card": {"states": {}, "default": "goal_card_show"},
     "button_press": {"states": {}, "default": "button_press"},
+    "star_arrive": {"states": {}, "default": "star_land"},
+    "panel_open": {"states": {}, "default": "panel_open"},
     "effect_burst": {"states": {}, "default": "effect_flash"},
     "nomove_sign": {"states": {}, "default": "nomove_show"},
     "select_marker": {"states": {}, "default": "select_pulse"},

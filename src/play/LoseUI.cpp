@@ -1,0 +1,65 @@
+#include "play/LoseUI.h"
+
+#include <string>
+
+#include "board/Editor.h"
+#include "engine/Api.h"
+#include "play/MapLoader.h"
+#include "progress/StoredSettings.h"
+
+using namespace engine;
+
+namespace {
+void setText(const std::vector<Ref<TextLabel>>& labels, std::size_t i, const std::string& value) {
+    if (i < labels.size() && labels[i]) labels[i]->text = value;
+}
+}  // namespace
+
+void LoseUI::Start() {
+    Editor::down = true;
+    setText(text, 0, std::to_string(MapLoader::score));
+    if (MapLoader::Mode == 1) {
+        // Nothing is saved after a lost level.
+        setText(text, 1, std::to_string(MapLoader::MapPlayer.HightScore));
+        return;
+    }
+    if (StoredSettings::ClassicHightScore() < MapLoader::score)
+        Settings::SetString("ClassicHightScore", std::to_string(MapLoader::score));
+    setText(text, 1, Settings::GetString("ClassicHightScore", "0"));
+}
+
+void LoseUI::Update() {
+    if (!Input::pointerDown()) return;
+    if (GameObject* over = TouchChecker(Input::pointerPosition())) ButtonAction(over->name);
+}
+
+void LoseUI::ButtonAction(const std::string& buttonname) {
+    if (buttonname == "menu") {
+        StartCoroutine(waittodo(0, 1, 0));
+        MenuReturn();
+    } else if (buttonname == "restart") {
+        StartCoroutine(waittodo(1, 3, 2));
+        if (MapLoader::Mode != 1)
+            classicmode();
+        else
+            AdvertisementFirst("PlayScene");
+    }
+}
+
+void LoseUI::classicmode() {
+    Player record;
+    record.Level = 1;
+    record.HightScore = StoredSettings::ClassicHightScore();
+    record.Name = "classic";
+    record.Stars = 0;
+    record.UnLocked = true;
+    MapLoader::MapPlayer = record;
+    MapLoader::Mode = 0;
+    MapLoader::score = 0;
+    AdvertisementFirst("PlayScene");
+}
+
+void LoseUI::describe(FieldVisitor& v) {
+    ScreenButtons::describe(v);
+    v.refs("text", text);
+}

@@ -1,0 +1,160 @@
+#include "play/WinUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "board/Editor.h"
+#include "engine/Api.h"
+#include "menus/Sound.h"
+#include "play/MapLoader.h"
+#include "progress/DataLoader.h"
+#include "progress/SettingsSerializer.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kCountTime = 1.0f;     // the numbers count up over this long
+constexpr float kFirstStar = 0.35f;    // the first star lands this long after the screen opens
+constexpr float kStarSpacing = 0.4f;   // and each further one this long after the previous
+
+void setText(const std::vector<Ref<TextLabel>>& labels, std::size_t i, std::int64_t value) {
+    if (i < labels.size() && labels[i]) labels[i]->text = std::to_string(value);
+}
+}  // namespace
+
+std::int64_t WinUI::timeBonus(float secondsLeft) {
+    return 500 * static_cast<std::int64_t>(std::max(0.0f, std::trunc(secondsLeft)));
+}
+
+int WinUI::starsFor(std::int64_t s) { return s <= 60000 ? 1 : s <= 80000 ? 2 : 3; }
+
+void WinUI::Start() {
+    Editor::down = true;
+    const std::int64_t b = timeBonus(MapLoader::time);
+    score = MapLoader::score + b;
+    const std::int64_t best = std::max(MapLoader::MapPlayer.HightScore, score);
+    StartCoroutine(countUp(score, best, b));
+    setStar(score);
+    SavePlayer();
+}
+
+Routine WinUI::countUp(std::int64_t finalScore, std::int64_t best, std::int64_t bonus) {
+    // The best score starts from the old best, so a new record visibly climbs past it.
+    const std::int64_t oldBest = std::min(best, MapLoader::MapPlayer.HightScore);
+    for (float t = 0; t < kCountTime; t += Time::deltaTime()) {
+        const float k = 1 - (1 - t / kCountTime) * (1 - t / kCountTime);  // eases out
+        auto part = [k](std::int64_t from, std::int64_t to) {
+            return from + static_cast<std::int64_t>(std::llround(static_cast<double>(to - from) * k));
+        };
+        setText(text, 0, part(0, finalScore));
+        setText(text, 1, part(oldBest, best));
+        setText(text, 2, part(0, bonus));
+        co_await next_frame();
+    }
+    setText(text, 0, finalScore);
+    setText(text, 1, best);
+    setText(text, 2, bonus);
+}
+
+void WinUI::Update() { PressAndRelease(); }
+
+int WinUI::setStar(std::int64_t s) {
+    stars = starsFor(s);
+    StartCoroutine(arriveStars(stars));
+    return stars;
+}
+
+Routine WinUI::arriveStars(int n) {
+    co_await wait(kFirstStar);
+    for (int i = 0; i < n && i < static_cast<int>(star.size()); ++i) {
+        if (GameObject* place = star[i].get()) spawnStar(place->localPosition);
+        if (auto* s = Sound::get()) s->star();
+        co_await wait(kStarSpacing);
+    }
+}
+
+void WinUI::spawnStar(Vec3 position) {
+    GameObject* templ = goldStar.get();
+    GameObject* parent = StarParent.get();
+    if (!templ || !parent) return;
+    GameObject* copy = Object::Instantiate(templ, parent);
+    copy->localPosition = {position.x + 1, position.y, -0.2f};
+    copy->localScale = {1, 1, 1};
+}
+
+void WinUI::SavePlayer() {
+    Player& played = MapLoader::MapPlayer;
+    const int L = played.Level;
+    if (MapLoader::Mode != 1 || L < 1 || L > DataLoader::kLevels) return;
+
+    std::vector<Player> list = DataLoader::StoredList();
+    if (static_cast<int>(list.size()) < L) {
+        Log::Error("the result of level " + std::to_string(L) + " is not saved: there is no saved level list");
+        return;
+    }
+    // A level file tried out in place of a level (--map) is played, not saved over the real one.
+    if (list[L - 1].name() != played.name()) {
+        Log::Info("level file \"" + played.name() + "\" is not level " + std::to_string(L) +
+                  " of the saved list; its result is not saved");
+        return;
+    }
+    // Best values only grow, against what is saved as well as what the play started with.
+    played.HightScore = std::max({played.HightScore, list[L - 1].HightScore, score});
+    played.Stars = std::max({played.Stars, list[L - 1].Stars, stars});
+    played.UnLocked = true;
+
+    SettingsSerializer store;
+    store.Maps = std::move(list);
+    store.Maps[L - 1] = played;
+    const bool hasNext = L < DataLoader::kLevels;
+    if (hasNext) store.Maps[L].UnLocked = true;
+    // The won level and the level it opens go into the store in one write.
+    store.SavePref();
+
+    auto& data = DataLoader::DataPlayer;
+    if (L - 1 < static_cast<int>(data.size())) data[L - 1] = played;
+    if (hasNext) {
+        if (L < static_cast<int>(data.size())) data[L].UnLocked = true;
+        MapLoader::MapPlayer = store.Maps[L];
+        nextLevel = true;
+    }
+}
+
+void WinUI::ButtonAction(const std::string& buttonname) {
+    if (buttonname == "menu") {
+        StartCoroutine(waittodo(0, 1, 0));
+        MenuReturn();
+    } else if (buttonname == "restart") {
+        StartCoroutine(waittodo(1, 3, 2));
+        AdvertisementFirst("PlayScene");
+    } else if (buttonname == "next") {
+        StartCoroutine(waittodo(2, 5, 4));
+        NextGame();
+    }
+}
+
+void WinUI::holdeffect(const std::string& nameobj) {
+    if (buttonIndex(nameobj) < 0) return;
+    ScreenButtons::holdeffect(nameobj);
+    if (auto* s = Sound::get()) s->click();
+}
+
+void WinUI::NextGame() {
+    // After the last level there is no next one: home.
+    if (MapLoader::MapPlayer.Level == DataLoader::kLevels && !nextLevel) {
+        SceneManager::LoadScene("HomeScene");
+        return;
+    }
+    AdvertisementFirst("PlayScene");
+}
+
+void WinUI::describe(FieldVisitor& v) {
+    ScreenButtons::describe(v);
+    v.refs("text", text);
+    v.refs("star", star);
+    v.ref("goldStar", goldStar);
+    v.ref("StarParent", StarParent);
+    v.field("score", score);
+    v.field("nextLevel", nextLevel);
+}

@@ -1,0 +1,372 @@
+// The win, lose and pause screens: what they show, what they save, and where their buttons lead.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "input/TouchTestBoard.h"
+#include "play/PauseUI.h"
+#include "play/WinUI.h"
+#include "progress/ProgressTestData.h"
+
+using namespace t7;
+using namespace progress_test;
+using engine::Settings;
+
+namespace {
+
+// Settings that count the writes of the level list.
+class CountingSettings : public engine::MemorySettings {
+public:
+    void setString(const std::string& key, const std::string& value) override {
+        if (key == "DATA") ++dataWrites;
+        MemorySettings::setString(key, value);
+    }
+    int dataWrites = 0;
+};
+
+int adRequests(PlayDriver& d) { return static_cast<engine::NoAds&>(d.eng->ads()).fullScreenRequests; }
+
+// A label of a shown screen's panel.
+std::string text(PlayDriver& d, const char* screen, const char* name) {
+    auto* ui = d.find(screen);
+    auto* o = ui ? ui->FindChild("content")->FindChild(name) : nullptr;
+    return o ? o->GetComponent<engine::TextLabel>()->text : "<none>";
+}
+
+// Where a scene load asked for went: that scene, or (while it is not built yet) the log's refusal.
+bool wentTo(PlayDriver& d, const std::string& scene) {
+    return d.eng->sceneName() == scene || logged(*d.eng, "no scene named \"" + scene + "\"");
+}
+
+// A fresh play scene replaced the old one: its screens are hidden again.
+bool playRestarted(PlayDriver& d) { return d.eng->sceneName() == "PlayScene" && !d.find("WinUI") && !d.find("LoseUI"); }
+
+void tap(PlayDriver& d, const char* button) {
+    auto p = pixelOf(d.find(button));
+    d.press(p.x, p.y);
+    d.frames(1);
+    d.release(p.x, p.y);
+    d.frames(2);  // the release, then the scene load at the end of that frame
+}
+
+struct EndScreens : ::testing::Test {
+    PlayDriver d{4};
+    void SetUp() override {
+        resetPlayStatics();
+        resetProgressStatics();
+    }
+    // Level `level` of the saved list, played from the swap fixture, `change` applied to the list.
+    void playLevel(int level, const std::function<void(std::vector<Player>&)>& change = {}) {
+        storeProgress([&](std::vector<Player>& l) {
+            for (int i = 0; i < level; ++i) l[i].UnLocked = true;
+            l[level - 1].Name = "t7_plain";
+            if (change) change(l);
+        });
+        d.startLevel("t7_plain", level, swapBoard());
+        settle(d);
+        d.takeSounds();
+    }
+    void win(float timeLeft, std::int64_t score) {
+        MapLoader::time = timeLeft;
+        MapLoader::score = score;
+        menu()->Win();
+        d.frames(1);
+    }
+};
+
+// ---------------------------------------------------------------- win screen
+
+TEST_F(EndScreens, WinShowsTheFinalScoreWithItsTimeBonusTheBestAndTheStarsAndSavesThem) {
+    struct Case {
+        const char* name;
+        float timeLeft;
+        std::int64_t score, storedBest;
+        int storedStars;
+        std::int64_t final, bonus;
+        int stars;
+        std::int64_t savedBest;
+        int savedStars;
+    };
+    const Case cases[] = {
+        {"10.9 s left: ten whole seconds", 10.9f, 1000, 0, 0, 6000, 5000, 1, 6000, 1},
+        {"60000: one star", 0.5f, 60000, 0, 0, 60000, 0, 1, 60000, 1},
+        {"60001: two stars", 0.5f, 60001, 0, 0, 60001, 0, 2, 60001, 2},
+        {"80000: two stars", 0.5f, 80000, 0, 0, 80000, 0, 2, 80000, 2},
+        {"80001: three stars", 0.5f, 80001, 0, 0, 80001, 0, 3, 80001, 3},
+        {"below the best: the best stays", 20.0f, 60000, 90000, 3, 70000, 10000, 2, 90000, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        d = PlayDriver(4);
+        playLevel(5, [&](std::vector<Player>& l) {
+            l[4].HightScore = c.storedBest;
+            l[4].Stars = c.storedStars;
+        });
+        win(c.timeLeft, c.score);
+        EXPECT_TRUE(Editor::down) << "the board takes no more input";
+
+        // Saved at once: best values only grow, and level 6 opens.
+        const std::vector<Player> saved = savedList();
+        EXPECT_EQ(saved[4].HightScore, c.savedBest);
+        EXPECT_EQ(saved[4].Stars, c.savedStars);
+        EXPECT_TRUE(saved[5].UnLocked);
+        EXPECT_EQ(MapLoader::MapPlayer, saved[5]) << "the screen's buttons now work on level 6";
+
+        // The numbers count up and the stars land one after another, each with its sound.
+        d.seconds(0.3f);
+        EXPECT_NE(text(d, "WinUI", "score"), std::to_string(c.final));
+        d.seconds(1.7f);
+        EXPECT_EQ(text(d, "WinUI", "score"), std::to_string(c.final));
+        EXPECT_EQ(text(d, "WinUI", "best"), std::to_string(std::max(c.storedBest, c.final)));
+        EXPECT_EQ(text(d, "WinUI", "bonus"), std::to_string(c.bonus));
+        EXPECT_EQ(d.find("StarParent")->childCount(), c.stars);
+        const auto sounds = d.takeSounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "star"), c.stars);
+    }
+}
+
+TEST_F(EndScreens, TheWonLevelAndTheLevelItOpensAreOneStoreWrite) {
+    auto counting = std::make_unique<CountingSettings>();
+    CountingSettings* store = counting.get();
+    d.eng->setSettings(std::move(counting));
+    playLevel(7);
+    const int before = store->dataWrites;
+    win(30.0f, 2000);
+    EXPECT_EQ(store->dataWrites, before + 1);
+    const std::vector<Player> saved = savedList();
+    EXPECT_EQ(saved[6].HightScore, 17000);
+    EXPECT_TRUE(saved[7].UnLocked);
+}
+
+// After the win the play has moved on to the next level's record, so "menu", "next" and
+// "restart" act on it; the last level has no next one.
+TEST_F(EndScreens, WinningTheLastLevelsOfAWorldAndOfTheGame) {
+    struct Case {
+        int level;
+        const char* button;
+        int playsNext;        // the level "restart" or "next" plays, or 0
+        const char* scene;    // or the scene it goes to
+        int world;            // the level list it opens (menu)
+    };
+    const Case cases[] = {
+        {99, "menu", 0, "MapSelect", 1},     {99, "next", 100, "", 0},      {99, "restart", 100, "", 0},
+        {296, "menu", 0, "MapSelect", 2},    {296, "next", 297, "", 0},     {296, "restart", 297, "", 0},
+        {297, "menu", 0, "MapSelect", 2},    {297, "next", 0, "HomeScene", 0}, {297, "restart", 297, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + c.button);
+        SetUp();
+        d = PlayDriver(4);
+        playLevel(c.level);
+        win(40.0f, 50000);
+        const std::vector<Player> saved = savedList();
+        ASSERT_EQ(saved.size(), 297u) << "no record after the last level";
+        EXPECT_EQ(saved[c.level - 1].HightScore, 70000) << "the win is saved, the last level's too";
+        EXPECT_EQ(saved[c.level - 1].Stars, 2);
+        if (c.level < 297) {
+            EXPECT_TRUE(saved[c.level].UnLocked);
+        }
+        EXPECT_EQ(MapLoader::MapPlayer.Level, std::min(c.level + 1, 297));
+
+        const int ads = adRequests(d);
+        tap(d, c.button);
+        if (c.playsNext) {
+            EXPECT_TRUE(playRestarted(d));
+            EXPECT_EQ(MapLoader::MapPlayer.Level, c.playsNext);
+            EXPECT_EQ(adRequests(d), ads + 1) << "an advertisement first";
+        } else {
+            EXPECT_TRUE(wentTo(d, c.scene));
+            if (std::string(c.scene) == "MapSelect") {
+                EXPECT_EQ(WorldData::world, c.world);
+            }
+        }
+    }
+}
+
+TEST_F(EndScreens, OnlyAReleaseOverThePressedButtonActs) {
+    playLevel(3);
+    win(40.0f, 1000);
+    d.takeSounds();
+    auto* next = d.find("next");
+    auto sprite = [&] { return next->GetComponent<engine::SpriteDisplay>()->sprite.name; };
+    const auto over = pixelOf(next), away = pixelOf(d.find("menu"));
+
+    // Pressed on "next": its pressed look and a click; released over "menu": nothing.
+    d.press(over.x, over.y);
+    d.frames(1);
+    EXPECT_EQ(sprite(), "btn_next_pressed");
+    EXPECT_EQ(d.takeSounds(), std::vector<std::string>{"click"});
+    d.eng->input.pointer = {away.x, away.y, 0};
+    d.frames(3);
+    d.release(away.x, away.y);
+    d.frames(2);
+    EXPECT_EQ(sprite(), "btn_next");
+    EXPECT_NE(d.find("WinUI"), nullptr) << "nothing happened";
+
+    // A press and a release in one frame: nothing either.
+    d.press(over.x, over.y);
+    d.release(over.x, over.y);
+    d.frames(2);
+    EXPECT_EQ(sprite(), "btn_next");
+    EXPECT_NE(d.find("WinUI"), nullptr);
+
+    // Pressed and released over "next": the next level.
+    tap(d, "next");
+    EXPECT_TRUE(playRestarted(d));
+    EXPECT_EQ(MapLoader::MapPlayer.Level, 4);
+}
+
+TEST_F(EndScreens, ALevelFileTriedOutInPlaceOfALevelIsNotSaved) {
+    storeProgress();
+    d.startLevel("t7_plain", 1, swapBoard());  // the saved level 1 is file "101"
+    settle(d);
+    const std::string before = Settings::GetString("DATA");
+    win(40.0f, 1000);
+    EXPECT_EQ(Settings::GetString("DATA"), before);
+    EXPECT_EQ(MapLoader::MapPlayer.name(), "t7_plain");
+}
+
+// ---------------------------------------------------------------- lose screen
+
+TEST_F(EndScreens, ALostClassicGameKeepsTheBestClassicScore) {
+    struct Case {
+        const char* stored;
+        const char* shown;
+        bool setAside;
+    };
+    const Case cases[] = {{"900", "1200", false}, {"1500", "1500", false}, {"12abc", "1200", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SetUp();
+        d = PlayDriver(5);
+        Settings::SetString("ClassicHightScore", c.stored);
+        d.startClassic(swapBoard());
+        d.seconds(8.0f);
+        MapLoader::score = 1200;
+        touch()->removeSupportEffect(touch()->SupportObj);
+        removeAllMoves();
+        Touch::supportTimeRp = 0;
+        d.frames(2);
+        ASSERT_NE(d.find("LoseUI"), nullptr);
+        EXPECT_EQ(text(d, "LoseUI", "message"), "No moves left!");
+        EXPECT_EQ(Settings::GetString("ClassicHightScore"), c.shown);
+        EXPECT_EQ(text(d, "LoseUI", "score"), "1200");
+        EXPECT_EQ(text(d, "LoseUI", "best"), c.shown);
+        EXPECT_EQ(Settings::GetString("ClassicHightScore.broken"), c.setAside ? c.stored : "");
+    }
+}
+
+TEST_F(EndScreens, TheLoseScreensButtonsActAtOnce) {
+    struct Case {
+        bool classic;
+        const char* button;
+    };
+    const Case cases[] = {{false, "restart"}, {false, "menu"}, {true, "restart"}, {true, "menu"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.classic ? "classic " : "level ") + c.button);
+        SetUp();
+        d = PlayDriver(5);
+        Settings::SetString("ClassicHightScore", "777");
+        if (c.classic) {
+            d.startClassic(swapBoard());
+            settle(d);
+            MapLoader::MapPlayer.Level = 4;  // classic level 4 of a running game
+        } else {
+            playLevel(120);
+        }
+        MapLoader::score = 300;
+        touch()->LoseUI->SetActive(true);
+        d.frames(1);
+        const int ads = adRequests(d);
+        const auto p = pixelOf(d.find(c.button));
+        d.press(p.x, p.y);  // no release needed
+        d.frames(1);
+        if (std::string(c.button) == "menu") {
+            EXPECT_TRUE(wentTo(d, c.classic ? "HomeScene" : "MapSelect"));
+            if (!c.classic) {
+                EXPECT_EQ(WorldData::world, 1);
+            }
+            continue;
+        }
+        EXPECT_TRUE(playRestarted(d));
+        EXPECT_EQ(adRequests(d), ads + 1);
+        if (c.classic) {
+            EXPECT_EQ(MapLoader::MapPlayer.Level, 1) << "a new classic game";
+            EXPECT_EQ(MapLoader::MapPlayer.name(), "classic");
+            EXPECT_EQ(MapLoader::MapPlayer.HightScore, 777);
+            EXPECT_EQ(MapLoader::Mode, 0);
+            EXPECT_EQ(MapLoader::score, 0);
+        } else {
+            EXPECT_EQ(MapLoader::MapPlayer.Level, 120) << "the same level again";
+        }
+    }
+}
+
+// ---------------------------------------------------------------- pause screen
+
+TEST_F(EndScreens, ThePauseScreensButtonsAndTheBackKey) {
+    struct Case {
+        const char* button;  // nullptr: the back key
+        int clicks;
+    };
+    const Case cases[] = {{"resume", 2}, {nullptr, 1}, {"restart", 2}, {"menu", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button ? c.button : "back key");
+        SetUp();
+        d = PlayDriver(4);
+        playLevel(150);
+        d.back();
+        d.frames(2);
+        ASSERT_NE(d.find("PauseUI"), nullptr);
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+        EXPECT_TRUE(Editor::down);
+        EXPECT_FALSE(Menu::isRun);
+        d.takeSounds();
+        const int ads = adRequests(d);
+        if (c.button) {
+            tap(d, c.button);
+        } else {
+            d.back();
+            d.frames(1);
+        }
+        const auto sounds = d.takeSounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "click"), c.clicks);
+        EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+        EXPECT_EQ(adRequests(d), ads) << "no advertisement from the pause screen";
+        const std::string button = c.button ? c.button : "";
+        if (button == "restart") {
+            EXPECT_TRUE(playRestarted(d));
+            EXPECT_EQ(MapLoader::MapPlayer.Level, 150);
+        } else if (button == "menu") {
+            EXPECT_EQ(d.eng->sceneName(), "MapSelect");
+            EXPECT_EQ(WorldData::world, 1);
+        } else {
+            EXPECT_EQ(d.find("PauseUI"), nullptr);
+            EXPECT_FALSE(Touch::isPause);
+            EXPECT_FALSE(Editor::down);
+            EXPECT_TRUE(Menu::isRun);
+            // The back key pauses again, and resumes again.
+            d.back();
+            d.frames(2);
+            EXPECT_NE(d.find("PauseUI"), nullptr);
+            EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+            d.back();
+            d.frames(1);
+            EXPECT_EQ(d.find("PauseUI"), nullptr);
+            EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+        }
+    }
+}
+
+TEST_F(EndScreens, TheClassicPauseScreenHasNoRestart) {
+    d.startClassic(swapBoard());
+    settle(d);
+    d.back();
+    d.frames(2);
+    EXPECT_EQ(d.find("restart"), nullptr);
+    EXPECT_EQ(d.find("menu")->localPosition, (engine::Vec3{0.6f, 0, 0}));
+    EXPECT_EQ(d.find("resume")->localPosition, (engine::Vec3{-0.6f, 0, 0}));
+}
+
+}  // namespace
