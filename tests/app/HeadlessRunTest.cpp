@@ -73,6 +73,65 @@ TEST_F(HeadlessRunTest, BadArgumentsAndBadScriptsExitWithAMessage) {
     EXPECT_NE(r.output.find("Nowhere"), std::string::npos);
 }
 
+// A level won by the bot is saved: the next run with the same saves finds the next level open
+// and the won level's best score and stars.
+TEST_F(HeadlessRunTest, AWonLevelIsThereForTheNextRun) {
+    const std::string saves = " --data-dir " + p("saves");
+    auto won = lodestar("--headless --autoplay --level 1 --seed 1 --frames 4500 --dump-state " + p("won.json") + saves);
+    ASSERT_EQ(won.status, 0) << won.output;
+    auto play = nlohmann::json::parse(readFile(dir / "won.json"));
+    ASSERT_TRUE(play["statics"]["Menu.IsWin"].get<bool>()) << "the bot wins level 1 with seed 1";
+    std::int64_t final = -1;
+    for (auto& o : play["objects"])
+        if (o["name"] == "WinUI") final = o["fields"]["score"];
+    ASSERT_GT(final, 0);
+
+    auto worlds = lodestar("--headless --scene WorldSelect --frames 2 --dump-state " + p("worlds.json") + saves);
+    ASSERT_EQ(worlds.status, 0) << worlds.output;
+    auto list = nlohmann::json::parse(readFile(dir / "worlds.json"))["statics"];
+    EXPECT_EQ(list["DataLoader.DataPlayer.UnLocked"][1], 1) << "level 2 is open";
+    EXPECT_EQ(list["DataLoader.DataPlayer.UnLocked"][2], 0);
+    EXPECT_GE(list["DataLoader.DataPlayer.Stars"][0], 1);
+
+    auto again = lodestar("--headless --level 1 --frames 2 --dump-state " + p("again.json") + saves);
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(nlohmann::json::parse(readFile(dir / "again.json"))["statics"]["MapLoader.MapPlayer.HightScore"], final);
+}
+
+// The pause screen from an input script: the pause button, then one of the screen's buttons.
+TEST_F(HeadlessRunTest, ThePauseScreensButtonsFromAnInputScript) {
+    struct Case {
+        const char* button;
+        int x;  // screen pixels of the button on the 480 x 800 layout
+    };
+    for (const Case& c : {Case{"menu", 128}, Case{"resume", 240}, Case{"restart", 352}}) {
+        SCOPED_TRACE(c.button);
+        std::ofstream(p("pause.txt")) << "360 press 436 90\n361 release 436 90\n"  // the pause button
+                                      << "400 press " << c.x << " 552\n401 release " << c.x << " 552\n";
+        auto r = lodestar("--headless --level 1 --seed 2 --frames 420 --input " + p("pause.txt") + " --data-dir " +
+                          p("pause") + " --dump-state " + p("pause.json"));
+        ASSERT_EQ(r.status, 0) << r.output;
+        auto doc = nlohmann::json::parse(readFile(dir / "pause.json"));
+        EXPECT_EQ(doc["timeScale"], 1);
+        const std::string button = c.button;
+        if (button == "menu") {
+            EXPECT_EQ(doc["scene"], "MapSelect");
+            continue;
+        }
+        EXPECT_EQ(doc["scene"], "PlayScene");
+        EXPECT_FALSE(doc["statics"]["Touch.isPause"].get<bool>());
+        if (button == "restart") {
+            EXPECT_EQ(doc["statics"]["MapLoader.time"], 200) << "a new play, its clock not started yet";
+        } else {
+            EXPECT_LT(doc["statics"]["MapLoader.time"].get<float>(), 200);
+            for (auto& o : doc["objects"])
+                if (o["name"] == "PauseUI") {
+                    EXPECT_FALSE(o["active"].get<bool>());
+                }
+        }
+    }
+}
+
 TEST_F(HeadlessRunTest, HelpAndVersion) {
     auto r = lodestar("--help");
     EXPECT_EQ(r.status, 0);

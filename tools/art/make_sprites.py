@@ -993,6 +993,21 @@ def night_scene(s, cx, cy, R):
         s.rect(cx + wx * R, cy + wy * R, 5, 6, 1, fill="#ffd86a", opacity=0.9)
 
 
+def padlock(s, transform=None):
+    """A golden padlock in a 96 x 96 box (moved and scaled by `transform`)."""
+    g = {"transform": transform} if transform else {}
+    shackle = "M30,50 V36 A18,18 0 0 1 66,36 V50"
+    s.path(shackle, fill="none", stroke=INK, stroke_width=17, stroke_linecap="round", **g)
+    s.path(shackle, fill="none", stroke=s.lin([(0, WHITE), (1, SILVER[2])]), stroke_width=10, stroke_linecap="round",
+           **g)
+    body = rrect(16, 44, 64, 46, 12)
+    s.path(body, fill=SHADOW, opacity=0.35, transform=(transform + " " if transform else "") + "translate(3,5)")
+    s.path(body, fill=s.lin([(0, GOLD[0]), (0.45, GOLD[1]), (1, GOLD[2])]), stroke=INK, stroke_width=4.5, **g)
+    s.path(rrect(22, 49, 52, 10, 5), fill=WHITE, opacity=0.4, **g)
+    s.circle(48, 63, 7, fill=INK, **g)
+    s.path("M48,65 L48,78", stroke=INK, stroke_width=7, stroke_linecap="round", **g)
+
+
 WORLD_RIM = [("#fff3b0", "#8cc874"), ("#bff4ff", "#2f8fc8"), ("#e0c8ff", "#6a4fb0")]
 
 
@@ -1018,16 +1033,16 @@ def make_worlds():
 
     # world lock: a big golden padlock
     s = world(1.2, 1.2)
-    shackle = "M30,50 V36 A18,18 0 0 1 66,36 V50"
-    s.path(shackle, fill="none", stroke=INK, stroke_width=17, stroke_linecap="round")
-    s.path(shackle, fill="none", stroke=s.lin([(0, WHITE), (1, SILVER[2])]), stroke_width=10, stroke_linecap="round")
-    body = rrect(16, 44, 64, 46, 12)
-    s.path(body, fill=SHADOW, opacity=0.35, transform="translate(3,5)")
-    s.path(body, fill=s.lin([(0, GOLD[0]), (0.45, GOLD[1]), (1, GOLD[2])]), stroke=INK, stroke_width=4.5)
-    s.path(rrect(22, 49, 52, 10, 5), fill=WHITE, opacity=0.4)
-    s.circle(48, 63, 7, fill=INK)
-    s.path("M48,65 L48,78", stroke=INK, stroke_width=7, stroke_linecap="round")
+    padlock(s)
     put("world_lock", s, (1.2, 1.2))
+
+    # the cover of a locked world: the picture dimmed behind glass, the padlock over it
+    s = world(3.6, 3.6)
+    s.circle(144, 144, 121, fill="#140f2e", opacity=0.55)
+    s.path("M60,110 A92,92 0 0 1 110,60", fill="none", stroke=WHITE, stroke_width=6, opacity=0.25,
+           stroke_linecap="round")
+    padlock(s, "translate(72,66) scale(1.5)")
+    put("world_cover", s, (3.6, 3.6))
 
     # world titles: ribbons in each world's colours
     looks = [(GREEN, "#ff9ac8"), (BLUE, "#ffe066"), (VIOLET, "#fff3b0")]
