@@ -263,7 +263,12 @@ void makeLoseUI(LoseUI* lose) {
 
 void makePauseUI(PauseUI* pause) {
     auto* ui = content(pause);
-    label(ui, "message", "Take a breath", {0, 0.5f, -0.1f}, 0.34f, kInk);
+    // What is paused: the level within its world, or the classic game's level.
+    const int L = MapLoader::MapPlayer.Level;
+    const std::string what = MapLoader::Mode == 1 ? "Level " + std::to_string((L - 1) % 99 + 1)
+                                                  : "Classic, level " + std::to_string(L);
+    label(ui, "level", what, {0, 1.1f, -0.1f}, 0.46f, kInk);
+    label(ui, "message", "Take a breath", {0, 0.2f, -0.1f}, 0.32f, kInk);
     pause->pauseUI = ObjRef(pause->gameObject());
     pause->br = ObjRef(ui);
 }
