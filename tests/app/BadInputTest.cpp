@@ -65,8 +65,8 @@ const BadInput kBadInputs[] = {
      {"input_frame_zero:1: frame 0 comes before the first frame"}},
     // The command line.
     {"frames_zero_headless", "--headless --frames 0", 2, {"--frames 0 with --headless would run for ever"}},
-    {"scene_not_built_yet", "--headless --frames 5 --scene WorldSelect", 2,
-     {"the scene \"WorldSelect\" is not built yet", "this build has: PlayScene"}},
+    {"scene_not_built_yet", "--headless --frames 5 --scene HomeScene", 2,
+     {"the scene \"HomeScene\" is not built yet", "this build has: WorldSelect, MapSelect, PlayScene"}},
     {"scene_unknown", "--headless --frames 5 --scene Nowhere", 2, {"no scene named \"Nowhere\""}},
     {"resources_missing", "--headless --frames 5 --resources /nonexistent", 2,
      {"--resources /nonexistent: no such folder"}},
