@@ -85,9 +85,8 @@ void PlayHud::setWarning(bool on) {
 }
 
 void PlayHud::showGoal() {
-    const bool starPhase = MapLoader::Mode == 1 && MapLoader::Starwin;
-    setActive(TileIcon, MapLoader::Mode == 1 && !starPhase);
-    setActive(StarIcon, starPhase);
+    const std::size_t shown = MapLoader::Mode == 0 ? 2 : MapLoader::Starwin ? 1 : 0;
+    for (std::size_t i = 0; i < GoalIcons.size(); ++i) setActive(GoalIcons[i], i == shown);
     if (auto* g = GoalText.get()) {
         Menu* menu = gameObject()->GetComponent<Menu>();
         g->text = MapLoader::Mode == 0 && menu && menu->onetime ? "Level up!" : goalLine();
@@ -97,8 +96,7 @@ void PlayHud::showGoal() {
 void PlayHud::describe(FieldVisitor& v) {
     v.ref("TimeText", TimeText);
     v.ref("GoalText", GoalText);
-    v.ref("TileIcon", TileIcon);
-    v.ref("StarIcon", StarIcon);
+    v.refs("GoalIcons", GoalIcons);
     v.ref("LevelUp", LevelUp);
     v.field("warning", warning);
     v.field("shownSeconds", shownSeconds);

@@ -16,8 +16,7 @@ public:
 
     engine::Ref<engine::TextLabel> TimeText;      // beside the bar
     engine::Ref<engine::TextLabel> GoalText;      // the goal line
-    ObjRef TileIcon;                              // shown before the goal while tiles are left
-    ObjRef StarIcon;                              // shown once the star is on its way
+    std::vector<ObjRef> GoalIcons;                // before the goal: [0] tiles left, [1] the star, [2] classic
     engine::Ref<engine::SpriteDisplay> BarFill;   // the bar's fill
     engine::Ref<engine::SpriteDisplay> BarIcon;   // at the bar's left end
     std::vector<engine::Ref<engine::Animator>> WarningPulse;  // play while the warning is on

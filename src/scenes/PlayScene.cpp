@@ -363,6 +363,7 @@ void buildPlayScene(Engine& eng) {
     const float goalY = 3.36f;
     auto* tileIcon = spriteObject(top, "goalTile", "cell_layer_1", {-2.6f, goalY, -0.3f}, {0.7f, 0.7f, 1});
     auto* starIcon = spriteObject(top, "goalStar", "star_jewel", {-2.6f, goalY, -0.3f}, {0.62f, 0.62f, 1});
+    auto* flagIcon = spriteObject(top, "goalFlag", "hud_target", {-2.6f, goalY, -0.3f});
     auto* goalText = label(top, "goal", "", {-2.28f, goalY - 0.01f, -0.3f}, 0.27f, {1, 1, 1, 1}, -1);
 
     // The classic level-up: a banner while the board clears for the next level.
@@ -373,8 +374,7 @@ void buildPlayScene(Engine& eng) {
     auto* hud = top->AddComponent<PlayHud>();
     hud->TimeText = Ref<TextLabel>(timeText);
     hud->GoalText = Ref<TextLabel>(goalText);
-    hud->TileIcon = ObjRef(tileIcon);
-    hud->StarIcon = ObjRef(starIcon);
+    hud->GoalIcons = {ObjRef(tileIcon), ObjRef(starIcon), ObjRef(flagIcon)};
     hud->BarFill = Ref<SpriteDisplay>(fillLook->GetComponent<SpriteDisplay>());
     hud->BarIcon = Ref<SpriteDisplay>(barIcon->GetComponent<SpriteDisplay>());
     hud->WarningPulse = {Ref<Animator>(animator(fillLook, "bar_warning", false)),

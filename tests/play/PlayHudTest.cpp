@@ -43,8 +43,8 @@ TEST(PlayHud, SecondsAndTilesFollowThePlay) {
     CellScript::cellAt(3, 3)->playAnimation();  // one layer-one cell cleared
     d.frames(1);
     EXPECT_EQ(hud()->GoalText->text, "62 tiles to clear");
-    EXPECT_TRUE(hud()->TileIcon->activeSelf());
-    EXPECT_FALSE(hud()->StarIcon->activeSelf());
+    EXPECT_TRUE(hud()->GoalIcons[0]->activeSelf()) << "the tile picture";
+    EXPECT_FALSE(hud()->GoalIcons[1]->activeSelf()) << "the star picture";
 }
 
 TEST(PlayHud, WarningStartsAtTenSecondsAndTicksEachSecond) {

@@ -292,8 +292,8 @@ TRAY = "#23222c"
 CELL_SIZE = (0.505 * 1.02, 0.514 * 1.02)
 CELL_PLATES = {   # layers: plate top, plate bottom, rim, frame lines, pattern
     1: ("#f2f3f6", "#c9ccd4", "#7d818d", 1, None),       # the lightest, plain
-    2: ("#b9bcc6", "#8e929e", "#4e525e", 2, "stripes"),  # mid grey, diagonal stripes
-    3: ("#7d818d", "#575b67", "#2c2f38", 3, "hatch"),    # dark grey, cross-hatched
+    2: ("#b3b6c0", "#8b8f9b", "#4e525e", 2, "stripes"),  # mid grey, diagonal stripes
+    3: ("#676b77", "#454852", "#1e2027", 3, "hatch"),    # dark grey, cross-hatched
 }
 
 
@@ -337,7 +337,7 @@ def cell_plate(s, top, bottom, rim, frames, pattern, rivets=0):
     for j in range(frames):
         ins = x + 5 + j * 5
         s.path(rrect(ins, ins, 100 - 2 * ins, 100 - 2 * ins, max(4, 9 - j * 2)), fill="none", stroke=WHITE,
-               stroke_width=2.4, opacity=0.75 if j == 0 else 0.55)
+               stroke_width=2.4, opacity=(0.75 if j == 0 else 0.55) * (0.8 if pattern == "hatch" else 1))
     # bevel: lit along the top and left, shaded along the bottom and right
     s.path(f"M{f(x + 3)},{f(y + w - 12)} V{f(y + 12)} Q{f(x + 3)},{f(y + 3)} {f(x + 12)},{f(y + 3)} H{f(x + w - 12)}",
            fill="none", stroke=WHITE, stroke_width=2.6, opacity=0.55, stroke_linecap="round")
@@ -374,7 +374,7 @@ def make_cells():
         else:
             # four and more: the darkest plate, cross-hatched, riveted, one more frame line per layer
             t = (layer - 4) / 5
-            cell_plate(s, mix("#5f636f", "#494c57", t), mix("#3f424c", "#2c2e36", t), "#15161b",
+            cell_plate(s, mix("#575a66", "#474a55", t), mix("#393b45", "#2c2e36", t), "#15161b",
                        min(layer - 1, 5), "hatch", rivets=4)
         put(f"cell_layer_{layer}", s, CELL_SIZE)
 
@@ -733,7 +733,7 @@ def make_score_pops():
     for k in range(13):
         t = k / 12
         text = str(10 + 10 * k)
-        h = 0.42 + 0.34 * t                    # height in world units
+        h = 0.42 + 0.26 * t                    # height in world units
         vw = 50 + adv * (len(text) - 1) + 16   # drawing units: digits plus room for the glints
         vh = 86
         w = h * vw / vh

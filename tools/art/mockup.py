@@ -52,7 +52,7 @@ def play(put, texts, option):
         layers = {(x, y): "cell_classic" for x in range(7) for y in range(9)}
     for (x, y), sprite in layers.items():
         cx, cy = cell_world(x, y)
-        put(sprite, cx, cy, STEP, STEP)
+        put(sprite, cx, cy, STEP * 1.02, STEP * 1.02)
     extras = {(1, 1): "bomb", (4, 2): "clock", (2, 5): "row", (5, 6): "colorbomb", (3, 8): "star",
                 (6, 3): "col"}
     for (x, y) in layers:
@@ -65,12 +65,14 @@ def play(put, texts, option):
             put("star_jewel", cx, cy, 0.9 * STEP, 0.9 * STEP)
             continue
         put(f"jewel_{rnd.randint(0, 6)}", cx, cy, 0.9 * STEP, 0.9 * STEP)
-        if kind == "bomb":
-            put("bomb_marker", cx + 0.13 * STEP, cy + 0.13 * STEP, 0.9 * STEP, 0.9 * STEP)
+        if kind == "bomb":   # the ring is centred on the jewel, the spark at the fuse's tip
+            put("bomb_marker", cx + 0.13 * STEP, cy + 0.13 * STEP, 1.4 * STEP, 1.4 * STEP)
+            put("bomb_spark", cx + 0.564 * STEP, cy + 0.564 * STEP, 0.3 * STEP, 0.3 * STEP)
         elif kind == "clock":
-            put("clock", cx, cy, 0.9 * STEP, 0.9 * STEP)
-        elif kind in ("row", "col"):
-            put("lightning_marker", cx, cy, 0.9 * STEP, 0.9 * STEP, rot=110 if kind == "row" else 20)
+            put("clock", cx, cy, 1.24 * STEP, 1.24 * STEP)
+            put("clock_pointer", cx, cy, 1.24 * STEP, 1.24 * STEP, rot=-60)
+        elif kind in ("row", "col"):   # along the line it clears
+            put("lightning_marker", cx, cy, 1.1 * STEP, 0.42 * STEP, rot=180 if kind == "row" else 90)
     for (x, y) in ((5, 1), (2, 3)):
         cx, cy = cell_world(x, y)
         put("lock", cx, cy, STEP, STEP)
@@ -80,19 +82,24 @@ def play(put, texts, option):
     cx, cy = cell_world(4, 5)
     put("select_marker", cx, cy, STEP, STEP)
     sx, sy = cell_world(1, 6)
-    put("score_3", sx, sy + 0.3, 0.525, 0.525)
-    put("score_11", sx + 0.8, sy + 0.5, 0.725, 0.725)
+    put("score_3", sx, sy + 0.3, 0.99, 0.485)
+    put("score_11", sx + 0.8, sy + 0.5, 1.71, 0.658)
 
+    put("board_frame", 0, -0.335, 6, 8.17)
     put("top_bar", 0, 4.3, 6, 1.4)
     caption, ink = "#ede6ffd9", "#ffffff"
     for (label, value, x, size) in (("Level", "27", -2.35, 0.46), ("Score", "12480", -0.55, 0.42),
                                     ("Best", "30210", 1.2, 0.34)):
         texts.append((label, x, 4.78, 0.2, caption))
         texts.append((value, x, 4.38, size, ink))
-    put("time_bar_frame", -0.45, 3.88, 3.02, 0.34)
+    put("hud_clock", -2.59, 3.88, 0.42, 0.42)
+    put("time_bar_frame", -0.82, 3.88, 3.02, 0.34)
     full = 0.7
-    put("time_bar_fill", -1.86 + 2.82 * full / 2, 3.88, 2.82 * full, 0.18)
+    put("time_bar_fill", -2.23 + 2.82 * full / 2, 3.88, 2.82 * full, 0.18)
+    texts.append(("141", 1.42, 3.86, 0.36, ink))
     put("pause_button", 2.45, 3.88, 0.56, 0.56)
+    put("star_jewel", -2.6, 3.36, 0.56, 0.56)
+    texts.append(("Bring the star down: 8 rows", -0.45, 3.35, 0.27, ink))
 
     dark = DARK
     if overlay in ("win", "lose", "pause"):
