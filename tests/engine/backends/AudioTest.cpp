@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "TempDir.h"
@@ -122,6 +123,26 @@ TEST_F(DummyDeviceAudio, OldLoopsMakeRoomAndStaleVoicesAreIgnored) {
     audio->setMuted(voices[0], true);
     audio->setMuted(voices[1], true);
     for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(Mix_Volume(ch, -1), MIX_MAX_VOLUME) << "channel " << ch;
+}
+
+TEST_F(DummyDeviceAudio, ALoopingOggClipIsStreamedNotLoadedWhole) {
+    ASSERT_TRUE(mixerOpen()) << log;
+    std::filesystem::copy_file(std::string(LODESTAR_SOURCE_RESOURCES) + "/Sounds/click.ogg", dir.path() / "song.ogg");
+    int voice = audio->startLoop("song", 0.5f, true);
+    ASSERT_GE(voice, 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_Playing(-1), 0);  // no channel holds it
+    audio->setMuted(voice, true);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    audio->setMuted(voice, false);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    // A second stream takes over; the first voice is gone.
+    int second = audio->startLoop("song", 1, true);
+    EXPECT_NE(second, voice);
+    audio->setMuted(voice, true);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    audio->stop(second);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
 TEST_F(DummyDeviceAudio, MissingAndBrokenClipsAreSkippedAndReportedOnce) {

@@ -1,7 +1,9 @@
 // Sound through SDL_mixer. Clips are files <soundsDir>/<clip>.ogg (or .wav), loaded when first
 // played and kept. One-shots share a group of channels and overlap freely (the oldest gives way
-// when all are busy); each looping voice gets a reserved channel of its own, so muting it is just
-// its channel's volume and it keeps its place in the music.
+// when all are busy). A looping Ogg clip (the music) is streamed: decoding a whole song before it
+// starts would cost start-up time and megabytes of samples, so it is decoded as it plays, one at a
+// time. Any other looping voice gets a reserved channel of its own. Muting a loop is just its
+// volume, so it keeps its place in the music.
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -35,7 +37,10 @@ public:
     }
 
     ~MixerAudio() override {
+        Mix_HaltMusic();
         Mix_HaltChannel(-1);
+        for (auto& [name, music] : music_)
+            if (music) Mix_FreeMusic(music);
         for (auto& [name, chunk] : chunks_)
             if (chunk) Mix_FreeChunk(chunk);
         Mix_CloseAudio();
@@ -57,6 +62,7 @@ public:
     }
 
     int startLoop(const std::string& clip, float volume, bool loop) override {
+        if (streams(clip)) return startStream(clip, volume, loop);
         Mix_Chunk* chunk = load(clip);
         if (!chunk) return -1;
         int channel = -1;
@@ -86,23 +92,60 @@ public:
         auto it = voices_.find(voice);
         if (it == voices_.end()) return;
         it->second.muted = muted;
-        Mix_Volume(it->second.channel, muted ? 0 : mixerVolume(it->second.volume));
+        int level = muted ? 0 : mixerVolume(it->second.volume);
+        if (it->second.channel == kStreamChannel) Mix_VolumeMusic(level);
+        else Mix_Volume(it->second.channel, level);
     }
 
     void stop(int voice) override {
         auto it = voices_.find(voice);
         if (it == voices_.end()) return;
-        Mix_HaltChannel(it->second.channel);
-        channelVoice_[it->second.channel] = -1;
+        if (it->second.channel == kStreamChannel) {
+            Mix_HaltMusic();
+            streamVoice_ = -1;
+        } else {
+            Mix_HaltChannel(it->second.channel);
+            channelVoice_[it->second.channel] = -1;
+        }
         voices_.erase(it);
     }
 
 private:
+    static constexpr int kStreamChannel = -1;  // the voice is SDL_mixer's one music stream
     struct Voice {
         int channel;
         float volume;
         bool muted;
     };
+
+    std::string oggPath(const std::string& clip) const { return dir_ + "/" + clip + ".ogg"; }
+
+    bool streams(const std::string& clip) const {
+        std::error_code ec;
+        return std::filesystem::exists(oggPath(clip), ec);
+    }
+
+    int startStream(const std::string& clip, float volume, bool loop) {
+        auto it = music_.find(clip);
+        if (it == music_.end()) {
+            Mix_Music* music = Mix_LoadMUS(oggPath(clip).c_str());
+            if (!music)
+                logError("sound: clip \"" + clip + "\" cannot be loaded: " + oggPath(clip) + ": " + Mix_GetError() +
+                         "; it is not played");
+            it = music_.emplace(clip, music).first;  // a broken clip is tried once
+        }
+        if (!it->second) return -1;
+        if (streamVoice_ >= 0) stop(streamVoice_);  // one stream at a time: the newer one plays
+        Mix_VolumeMusic(mixerVolume(volume));
+        if (Mix_PlayMusic(it->second, loop ? -1 : 1) != 0) {
+            logError("sound: cannot play \"" + clip + "\": " + Mix_GetError());
+            return -1;
+        }
+        int voice = nextVoice_++;
+        streamVoice_ = voice;
+        voices_[voice] = {kStreamChannel, volume, false};
+        return voice;
+    }
 
     Mix_Chunk* load(const std::string& clip) {
         auto it = chunks_.find(clip);
@@ -127,6 +170,8 @@ private:
 
     std::string dir_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::unordered_map<std::string, Mix_Music*> music_;
+    int streamVoice_ = -1;
     std::map<int, Voice> voices_;
     int channelVoice_[kLoopChannels];
     int nextVoice_ = 1;
