@@ -1,15 +1,19 @@
 #include "app/Application.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "app/ContactSheet.h"
 #include "app/DataLocation.h"
+#include "app/FrameStats.h"
 #include "app/Recordings.h"
 #include "engine/AnimationLibrary.h"
 #include "engine/Api.h"
@@ -48,6 +52,14 @@ std::string writeFailure(const std::string& what, const std::string& path) {
     return "cannot write " + what + " " + path + (err ? std::string(": ") + std::strerror(err) : std::string());
 }
 
+// CPU seconds of the whole process so far, every thread.
+double processCpuSeconds() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
 engine::backends::RenderConfig renderConfig(engine::Engine& eng, float density) {
     engine::backends::RenderConfig rc;
     rc.sprites = &eng.sprites();
@@ -76,6 +88,7 @@ void keepRecording(const engine::Recorder& recorder, engine::Engine& eng, const 
 }  // namespace
 
 int run(const CommandLine& cl) {
+    const double startedAt = engine::backends::monotonicSeconds();
     if (cl.help) {
         std::cout << usageText();
         return 0;
@@ -166,7 +179,12 @@ int run(const CommandLine& cl) {
     if (cl.headless) {
         eng.setAudio(engine::backends::createSilentAudio());
     } else {
-        window = engine::backends::createWindow("Lodestar", renderConfig(eng, 1.0f));
+        auto look = renderConfig(eng, 1.0f);
+        using engine::backends::Drawing;
+        look.drawing = cl.renderer == "software" ? Drawing::Software
+                       : cl.renderer == "gpu"    ? Drawing::Gpu
+                                                 : Drawing::Automatic;
+        window = engine::backends::createWindow("Lodestar", look);
         if (!window) {
             std::cerr << "lodestar: cannot open a window (try --headless)\n";
             return 1;
@@ -199,10 +217,18 @@ int run(const CommandLine& cl) {
 
     const std::uint64_t frames = cl.frames ? *cl.frames : (cl.headless && !replay ? kDefaultHeadlessFrames : 0);
     auto cells = [](int bx, int by) { return game::boardCellToScreen(bx, by); };
-    auto last = std::chrono::steady_clock::now();
     engine::InputState windowInput;                 // a replay's window steers nothing
     std::optional<std::uint64_t> replayDiffersAt;  // the first frame whose state check failed
     std::size_t replayChecks = 0;
+    using engine::backends::monotonicSeconds;
+    FrameStats stats(cl.stats);
+    bool showFigures = false;
+    // The frame rate follows the display: vsync waits for it, and where a frame shows nothing new
+    // or vsync is missing the loop sleeps until the display's next frame is due.
+    const double period = window ? 1.0 / window->refreshRate() : 0;
+    double last = monotonicSeconds(), due = last;
+    double firstShown = 0, loopStart = last, fpsCount = 0, fpsSince = last, fps = 0;
+    const double cpuStart = processCpuSeconds();
     try {
         while (!eng.quitRequested() && (frames == 0 || eng.frame() < frames)) {
             const std::uint64_t next = eng.frame() + 1;
@@ -210,8 +236,9 @@ int run(const CommandLine& cl) {
             float dt = kFixedStep;
             if (window) {
                 if (!window->poll(replay ? windowInput : eng.input)) break;
-                auto now = std::chrono::steady_clock::now();
-                dt = std::chrono::duration<float>(now - last).count();
+                if (window->functionKey(3)) showFigures = !showFigures;
+                double now = monotonicSeconds();
+                dt = static_cast<float>(now - last);
                 last = now;
                 if (dt > 0.1f) dt = 0.1f;  // a stall (window dragged, debugger) is not a leap in game time
                 if (recorder && window->functionKey(9)) keepRecording(*recorder, eng, dataDir);
@@ -235,6 +262,13 @@ int run(const CommandLine& cl) {
                               << " (its state differs from the recorded one); replaying on\n";
                 }
             }
+            FrameStats::Frame figures;
+            figures.number = eng.frame();
+            figures.parts[FrameStats::Update] = eng.stepTimes().update;
+            figures.parts[FrameStats::Routines] = eng.stepTimes().routines;
+            figures.parts[FrameStats::Animation] = eng.stepTimes().animation;
+            figures.parts[FrameStats::Load] = eng.stepTimes().load;
+            figures.objects = static_cast<std::uint32_t>(eng.activeObjectCount());
             if (dumpStream.is_open() && eng.frame() % cl.dumpEvery == 0) {
                 errno = 0;
                 if (!(dumpStream << engine::dumpState(eng).dump() << "\n" << std::flush)) {
@@ -244,13 +278,29 @@ int run(const CommandLine& cl) {
             }
             if (cl.untilEnd && game::playEnded()) break;
             if (window) {
-                window->renderer().present(eng.buildDrawList());
-                // Never spin: vsync paces the loop, and this caps it where vsync is missing.
-                auto spent = std::chrono::steady_clock::now() - last;
-                // A replay in a window keeps the recorded pace.
-                auto budget = std::chrono::duration<float>(replay ? dt : 1.0f / 120.0f);
-                if (spent < budget) std::this_thread::sleep_for(budget - spent);
+                double drawStart = monotonicSeconds();
+                engine::DrawList list = eng.buildDrawList();
+                if (showFigures) list.caption = stats.live(fps, window->textureBytes(), window->drawingName());
+                window->renderer().present(list);
+                double now = monotonicSeconds();
+                figures.presented = window->presented();
+                figures.parts[FrameStats::Present] = window->presentSeconds();
+                figures.parts[FrameStats::Draw] = now - drawStart - window->presentSeconds();
+                if (figures.presented && firstShown == 0) firstShown = now;
+                if (++fpsCount, now - fpsSince >= 0.5) {
+                    fps = fpsCount / (now - fpsSince);
+                    fpsCount = 0;
+                    fpsSince = now;
+                }
+                // Never spin. A replay in a window keeps the recorded pace.
+                if (window->vsync() && figures.presented && !replay) {
+                    due = now;
+                } else {
+                    due = std::max(due + (replay ? dt : period), now - period);
+                    engine::backends::sleepSeconds(due - now);
+                }
             }
+            if (cl.stats || showFigures) stats.add(figures, eng.sceneName());
         }
     } catch (const std::exception& e) {
         std::cerr << "lodestar: " << e.what() << "\n";
@@ -261,6 +311,20 @@ int run(const CommandLine& cl) {
         std::cerr << "lodestar: " << cl.replay << ": replayed " << eng.frame() << " frames"
                   << (replayChecks ? ", in step with the recording at all " + std::to_string(replayChecks) + " checks" : "")
                   << "\n";
+    if (cl.stats) {
+        std::cout << stats.summary();
+        const double loopSeconds = monotonicSeconds() - loopStart;
+        char line[200];
+        std::snprintf(line, sizeof line, "frame loop: %.3f s, %.3f CPU s (%.3f CPU s per 10 s)\n", loopSeconds,
+                      processCpuSeconds() - cpuStart,
+                      loopSeconds > 0 ? (processCpuSeconds() - cpuStart) * 10.0 / loopSeconds : 0.0);
+        std::cout << line;
+        if (firstShown > 0) {
+            std::snprintf(line, sizeof line, "first frame shown: %.1f ms after start (monotonic clock %.6f s)\n",
+                          (firstShown - startedAt) * 1000.0, firstShown);
+            std::cout << line;
+        }
+    }
 
     if (!cl.dumpState.empty() && !cl.dumpEvery) {
         errno = 0;

@@ -22,6 +22,9 @@ const char* usageText() {
            "  --headless          no window and no sound; fixed 1/60 s steps\n"
            "  --frames N          stop after N frames (headless default: 600; 0 in a window: until closed)\n"
            "  --until-end         stop as soon as the play is won or lost (with --frames as a cap)\n"
+           "  --stats             print frame counts and frame work figures at the end (F3 shows them live)\n"
+           "  --renderer R        draw a window with R: software or gpu (default: SDL_RENDER_DRIVER, else\n"
+           "                      gpu when the machine has one)\n"
            "  --seed S            random seed; a run is reproducible from seed and input\n"
            "  --scene NAME        start at a scene (Loading, HomeScene, WorldSelect, MapSelect, PlayScene)\n"
            "  --level L           the level record to play (with --map: its number, default 1)\n"
@@ -66,6 +69,16 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         else if (opt == "--version") cl.version = true;
         else if (opt == "--headless") cl.headless = true;
         else if (opt == "--until-end") cl.untilEnd = true;
+        else if (opt == "--stats") cl.stats = true;
+        else if (opt == "--renderer") {
+            const char* v = value();
+            if (!v) return std::nullopt;
+            cl.renderer = v;
+            if (cl.renderer != "software" && cl.renderer != "gpu") {
+                error = "--renderer: \"" + cl.renderer + "\" is not software or gpu";
+                return std::nullopt;
+            }
+        }
         else if (opt == "--frames") {
             std::uint64_t n = 0;
             if (!number(n)) return std::nullopt;

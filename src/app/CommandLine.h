@@ -11,6 +11,8 @@ struct CommandLine {
     bool headless = false;
     std::optional<std::uint64_t> frames;  // stop after this many frames
     bool untilEnd = false;                // stop as soon as the play is won or lost
+    bool stats = false;                   // print the frame figures at the end
+    std::string renderer;                 // "software", "gpu" or "" (the machine decides)
     std::uint32_t seed = 0;
     bool seedGiven = false;
     std::string inputScript;

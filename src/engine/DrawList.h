@@ -35,6 +35,7 @@ struct DrawList {
     Color clearColor{0.08f, 0.06f, 0.16f, 1};
     std::vector<DrawItem> items;       // already in drawing order
     std::vector<OverlayItem> overlay;  // already in drawing order
+    std::string caption;               // lines shown last, small, in the top-left corner (frame figures)
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -541,20 +542,35 @@ void Engine::step(float realDelta) {
     smoothDeltaTime_ = smoothedUnscaled_ * timeScale;
     gameTime_ += deltaTime_;
 
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point& mark) {
+        auto now = Clock::now();
+        double spent = std::chrono::duration<double>(now - mark).count();
+        mark = now;
+        return spent;
+    };
+    auto mark = Clock::now();
+    stepTimes_ = {};
     runStarts();
     runUpdates();
+    stepTimes_.update = since(mark);
     runRoutines();
+    stepTimes_.routines = since(mark);
     runAnimations();
+    stepTimes_.animation = since(mark);
     runRemovals();
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
+        stepTimes_.update += since(mark);
         doSceneLoad(name);
+        stepTimes_.load = since(mark);
     }
     overlay_.clear();
     refreshLists();
     for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i)
         if (Behaviour* b = behaviours_[i]; b->started_ && b->enabled && !b->gameObject()->removed_) b->OnOverlay();
+    stepTimes_.update += since(mark);
 
     input.pressed = false;
     input.released = false;

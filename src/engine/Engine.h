@@ -126,6 +126,18 @@ public:
     // The draw list of the current scene state.
     DrawList buildDrawList() const;
 
+    // Seconds the last step spent in its parts: start and frame steps with removals and the
+    // overlay pass, timed routines, animations, and a scene load when there was one.
+    struct StepTimes {
+        double update = 0, routines = 0, animation = 0, load = 0;
+    };
+    const StepTimes& stepTimes() const { return stepTimes_; }
+    // Active objects of the scene.
+    std::size_t activeObjectCount() const {
+        refreshLists();
+        return nodes_.size();
+    }
+
     // Quit
     void quit(int code = 0) { quitRequested_ = true; exitCode_ = code; }
     bool quitRequested() const { return quitRequested_; }
@@ -190,6 +202,7 @@ private:
     double gameTime_ = 0;
     std::uint64_t frame_ = 0;
     std::vector<OverlayItem> overlay_;
+    StepTimes stepTimes_;
 
     // What the frame steps walk, in scene order, made anew only after the scene changed: the
     // active objects (each with the index of its parent in the list, or -1), their behaviours and

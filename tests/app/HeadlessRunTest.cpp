@@ -152,3 +152,12 @@ TEST_F(HeadlessRunTest, UntilEndStopsWhenThePlayEnds) {
     EXPECT_TRUE(doc["statics"]["Menu.IsWin"].get<bool>());
     EXPECT_LT(doc["frame"].get<int>(), 40000);
 }
+
+TEST_F(HeadlessRunTest, StatsSumUpTheFrameWork) {
+    auto r = lodestar("--headless --frames 90 --seed 3 --stats --data-dir " + p("data"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("frames: 90 stepped"), std::string::npos) << r.output;
+    for (const char* part : {"update", "routines", "animation", "draw", "present", "all", "slowest frames:"})
+        EXPECT_NE(r.output.find(part), std::string::npos) << part << " missing in\n" << r.output;
+    EXPECT_NE(r.output.find("in PlayScene"), std::string::npos) << r.output;
+}

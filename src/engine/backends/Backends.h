@@ -9,6 +9,10 @@
 
 namespace engine::backends {
 
+// How a window draws: SDL's software renderer into the window's own memory, or a GPU renderer.
+// Automatic takes the renderer named by SDL_RENDER_DRIVER, else a GPU when the machine has one.
+enum class Drawing { Automatic, Software, Gpu };
+
 struct RenderConfig {
     const SpriteLibrary* sprites = nullptr;
     std::string fontPath;       // TTF used for text labels
@@ -17,6 +21,7 @@ struct RenderConfig {
     float density = 1.0f;       // offscreen: output pixels per reference pixel
     // PNG for the window icon; when empty, Icons/lodestar-256.png next to the font's folder.
     std::string iconPath;
+    Drawing drawing = Drawing::Automatic;  // windows only
 };
 
 // A desktop window (SDL2): letterboxed to the reference layout, high-DPI aware, vsync.
@@ -34,7 +39,21 @@ public:
     // Whether function key Fn (1 to 12) went down during the last poll: the program's own keys
     // (F9 keeps a recording), never the game's input.
     virtual bool functionKey(int n) const = 0;
+    // The display's refresh rate in frames per second (60 when the display does not say).
+    virtual int refreshRate() const = 0;
+    // What the last present did: false when the picture had not changed and nothing was shown.
+    virtual bool presented() const = 0;
+    // Seconds the last present spent handing the picture to the display.
+    virtual double presentSeconds() const = 0;
+    // Bytes of sprite rasters held for drawing.
+    virtual std::size_t textureBytes() const = 0;
+    // "software" or the GPU renderer's name.
+    virtual std::string drawingName() const = 0;
 };
+
+// Whether the machine seems to have a GPU to draw with (Linux: a DRM device, and Mesa not told
+// to draw in software).
+bool hasGpu();
 
 // Null (and a logged reason) when no window can be opened, e.g. without a display.
 std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfig& config);

@@ -431,4 +431,28 @@ TEST_F(SpriteRasters, AnimatedSizesShareAFewRastersAndOldOnesAreFreed) {
     EXPECT_NE(textures().get("red", 100, 100, 101), nullptr);  // made again on demand
 }
 
+// Art of extreme proportions must not make a raster larger than the renderer can hold, nor be
+// tried again every frame when it cannot be drawn.
+TEST_F(SpriteRasters, ExtremeProportionsAreCappedAndAFailureIsTriedOnce) {
+    library.add("needle", {dir.write("needle.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1" height="100000">)"
+                                                   R"(<rect width="1" height="100000" fill="#f00"/></svg>)"),
+                           {1, 1}});
+    testing::internal::CaptureStderr();
+    for (int frame = 1; frame <= 5; ++frame) {
+        for (SDL_Texture* t : {textures().get("needle", 80, 80, frame), textures().exact("needle", 80, 80, frame).texture}) {
+            int w = 0, h = 0;
+            if (t) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+            EXPECT_LE(w, 4096);
+            EXPECT_LE(h, 4096);
+        }
+    }
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_LE(textures().rasterised(), 3u) << "a sprite that cannot be drawn is rasterised again and again";
+    std::size_t first = log.find("\"needle\"");
+    if (first != std::string::npos) {
+        EXPECT_EQ(log.find("\"needle\"", first + 1), std::string::npos) << log;
+    }
+    EXPECT_NE(textures().get("red", 64, 64, 6), nullptr);
+}
+
 }  // namespace

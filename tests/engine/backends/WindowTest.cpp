@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include <vector>
+
+#include "TempDir.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/backends/Backends.h"
 
@@ -198,6 +201,65 @@ TEST_F(DummyVideoWindow, KeepsDrawingThroughARendererHandedOver) {
     EXPECT_TRUE(window->poll(input));
     window.reset();  // the renderer may outlive its window
     renderer->present(frame);
+}
+
+// A window drawn in software keeps its picture: a frame like the last one shows nothing new, and a
+// changed frame redraws only what changed, which must come out as a whole redraw would.
+TEST_F(DummyVideoWindow, RedrawsOnlyWhatChangedAndComesOutAsAWholeRedraw) {
+    backend_tests::TempDir dir;
+    library_.add("red", {dir.write("red.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+                                              R"(<circle cx="5" cy="5" r="5" fill="#f00"/></svg>)"),
+                         {1, 1}});
+    library_.add("sky", {dir.write("sky.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="6" height="10">)"
+                                              R"(<rect width="6" height="10" fill="#48c"/></svg>)"),
+                         {6, 10}});
+    auto sprite = [](const char* name, engine::Vec2 at, engine::Vec2 size, float alpha = 1) {
+        engine::DrawItem it;
+        it.sprite = name;
+        it.center = at;
+        it.size = size;
+        it.color = {1, 1, 1, alpha};
+        return it;
+    };
+    auto pixels = [this] {
+        SDL_Surface* s = SDL_GetWindowSurface(sdlWindow);
+        const auto* p = static_cast<const Uint8*>(s->pixels);
+        return std::vector<Uint8>(p, p + s->pitch * s->h);
+    };
+    engine::DrawList frame;
+    frame.items = {sprite("sky", {0, 0}, {6, 10}), sprite("red", {-1, 1}, {1, 1}), sprite("red", {1, 2}, {1.5f, 1.5f})};
+    // A size first drawn from the nearest raster there is gets its own raster in the next frame.
+    window->renderer().present(frame);
+    EXPECT_TRUE(window->presented());
+    window->renderer().present(frame);
+    window->renderer().present(frame);
+    EXPECT_FALSE(window->presented()) << "an unchanged frame is shown again";
+
+    struct Change {
+        const char* what;
+        void (*apply)(engine::DrawList&);
+    } changes[] = {
+        {"a sprite moves", [](engine::DrawList& f) { f.items[1].center = {-2, -3}; }},
+        {"one fades over another", [](engine::DrawList& f) { f.items[2].color.a = 0.4f, f.items[2].center = {-1.8f, -2.6f}; }},
+        {"one goes", [](engine::DrawList& f) { f.items.pop_back(); }},
+        {"one turns", [](engine::DrawList& f) { f.items[1].rotation = 30; }},
+    };
+    for (const auto& change : changes) {
+        change.apply(frame);
+        window->renderer().present(frame);
+        EXPECT_TRUE(window->presented()) << change.what;
+        window->renderer().present(frame);
+        std::vector<Uint8> partly = pixels();
+        SDL_Event exposed{};
+        exposed.type = SDL_WINDOWEVENT;
+        exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+        exposed.window.windowID = SDL_GetWindowID(sdlWindow);
+        SDL_PushEvent(&exposed);
+        ASSERT_TRUE(window->poll(input));
+        window->renderer().present(frame);  // drawn whole again
+        EXPECT_TRUE(window->presented()) << change.what;
+        EXPECT_TRUE(partly == pixels()) << change.what << ": the partial redraw differs from a whole one";
+    }
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <cstring>
 
 namespace engine::backends::sdl {
 namespace {
@@ -12,6 +14,20 @@ namespace {
 // Rasters and texts not drawn for this many frames are freed (checked once a second or so).
 constexpr std::uint64_t kKeepFrames = 300;
 constexpr std::uint64_t kEvictEvery = 60;
+// Changed parts of a software window are found on a grid of tiles this many pixels wide.
+constexpr int kTile = 16;
+
+bool sameRect(const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+double seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
@@ -29,29 +45,46 @@ SDL_FPoint SdlRenderer::View::toOutput(const Vec2& world) const {
     return {box.toOutputX(x), box.toOutputY(y)};
 }
 
-void SdlRenderer::tint(SDL_Texture* texture, const Color& color) {
-    SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
-    SDL_SetTextureAlphaMod(texture, channel(color.a));
+bool SdlRenderer::Op::operator==(const Op& o) const {
+    return serial == o.serial && sameRect(dst, o.dst) && angle == o.angle && flip == o.flip &&
+           pivoted == o.pivoted && pivot.x == o.pivot.x && pivot.y == o.pivot.y &&
+           std::memcmp(&color, &o.color, sizeof color) == 0;
 }
 
-void SdlRenderer::draw(const DrawList& frame) {
-    SDL_Renderer* r = target_->renderer;
-    if (!r) return;
-    if (target_->texturesLost) {
-        sprites_.clear();
-        texts_.clear();
-        target_->texturesLost = false;
+SDL_Rect SdlRenderer::Op::bounds() const {
+    float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+    if (angle != 0) {
+        // The turned rectangle's corners, about the pivot (or the centre).
+        float px = pivoted ? dst.x + pivot.x : dst.x + dst.w * 0.5f;
+        float py = pivoted ? dst.y + pivot.y : dst.y + dst.h * 0.5f;
+        float a = angle * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+        float xs[4] = {dst.x, dst.x + dst.w, dst.x, dst.x + dst.w};
+        float ys[4] = {dst.y, dst.y, dst.y + dst.h, dst.y + dst.h};
+        x0 = y0 = 1e30f;
+        x1 = y1 = -1e30f;
+        for (int i = 0; i < 4; ++i) {
+            float x = px + (xs[i] - px) * c - (ys[i] - py) * s;
+            float y = py + (xs[i] - px) * s + (ys[i] - py) * c;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
     }
-    ++frame_;
+    // A pixel of margin for filtering at the edges.
+    int left = static_cast<int>(std::floor(x0)) - 1, top = static_cast<int>(std::floor(y0)) - 1;
+    int right = static_cast<int>(std::ceil(x1)) + 1, bottom = static_cast<int>(std::ceil(y1)) + 1;
+    return {left, top, right - left, bottom - top};
+}
 
+SdlRenderer::View SdlRenderer::viewOf(const DrawList& frame) const {
     int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(r, &outputWidth, &outputHeight);
+    SDL_GetRendererOutputSize(target_->renderer, &outputWidth, &outputHeight);
     int refWidth = frame.screenWidth > 0 ? frame.screenWidth : config_.referenceWidth;
     int refHeight = frame.screenHeight > 0 ? frame.screenHeight : config_.referenceHeight;
     target_->referenceWidth = refWidth;
     target_->referenceHeight = refHeight;
 
     View view;
+    view.outputWidth = outputWidth;
+    view.outputHeight = outputHeight;
     view.box = Letterbox::fit(outputWidth, outputHeight, refWidth, refHeight);
     view.layout = {view.box.offsetX, view.box.offsetY, view.box.width, view.box.height};
     view.referenceUnit = frame.orthographicSize > 0 ? static_cast<float>(refHeight) / (2 * frame.orthographicSize)
@@ -60,89 +93,314 @@ void SdlRenderer::draw(const DrawList& frame) {
     view.camera = frame.cameraPosition;
     view.halfWidth = static_cast<float>(refWidth) * 0.5f;
     view.halfHeight = static_cast<float>(refHeight) * 0.5f;
+    return view;
+}
 
-    // Bars in a darker shade of the scene's background, then the background itself.
-    const Color& bg = frame.clearColor;
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, channel(bg.r * 0.4f), channel(bg.g * 0.4f), channel(bg.b * 0.4f), 255);
-    SDL_RenderClear(r);
-    SDL_SetRenderDrawColor(r, channel(bg.r), channel(bg.g), channel(bg.b), channel(bg.a));
-    SDL_RenderFillRect(r, &view.layout);
+// ---------------------------------------------------------------- what a frame shows
 
-    SDL_RenderSetClipRect(r, &view.layout);
+void SdlRenderer::collect(const DrawList& frame, const View& view, std::vector<Op>& ops) {
     for (const DrawItem& item : frame.items) {
-        if (item.kind == DrawItem::Kind::Sprite) drawSprite(item, view);
-        else drawText(item, view);
+        if (item.kind == DrawItem::Kind::Sprite) addSprite(item, view, ops);
+        else addText(item, view, ops);
     }
-    for (const OverlayItem& item : frame.overlay) drawOverlay(item, view);
-    SDL_RenderSetClipRect(r, nullptr);
+    for (const OverlayItem& item : frame.overlay) addOverlay(item, view, ops);
+    if (!frame.caption.empty()) addCaption(frame.caption, view, ops);
+}
 
+void SdlRenderer::addSprite(const DrawItem& item, const View& view, std::vector<Op>& ops) {
+    float width = std::fabs(item.size.x) * view.unitPixels;
+    float height = std::fabs(item.size.y) * view.unitPixels;
+    if (!(width >= 0.5f && height >= 0.5f) || !(item.color.a > 0)) return;
+    SDL_FPoint centre = view.toOutput(item.center);
+    float reach = 0.5f * std::hypot(width, height);
+    const SDL_Rect& clip = view.layout;
+    if (centre.x + reach < clip.x || centre.x - reach > clip.x + clip.w || centre.y + reach < clip.y ||
+        centre.y - reach > clip.y + clip.h)
+        return;  // entirely outside the layout
+
+    Op op;
+    op.flip = (item.size.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (item.size.y < 0 ? SDL_FLIP_VERTICAL : 0);
+    op.angle = -item.rotation;  // world rotation is counter-clockwise with y up; SDL turns clockwise, y down
+    op.color = {channel(item.color.r), channel(item.color.g), channel(item.color.b), channel(item.color.a)};
+    if (target_->softwareDrawing) {
+        // Software: a raster of exactly the drawn pixels, copied without scaling onto whole pixels.
+        int w = std::max(1, static_cast<int>(std::lround(width)));
+        int h = std::max(1, static_cast<int>(std::lround(height)));
+        SpriteTextures::Texture t = sprites_.exact(item.sprite, w, h, frame_);
+        if (!t.texture) return;
+        op.texture = t.texture;
+        op.serial = t.serial;
+        if (t.width == w && t.height == h)
+            op.dst = {static_cast<float>(std::lround(centre.x - static_cast<float>(w) * 0.5f)),
+                      static_cast<float>(std::lround(centre.y - static_cast<float>(h) * 0.5f)), static_cast<float>(w),
+                      static_cast<float>(h)};
+        else
+            op.dst = {centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
+    } else {
+        SpriteTextures::Texture t = sprites_.covering(item.sprite, width, height, frame_);
+        if (!t.texture) return;
+        op.texture = t.texture;
+        op.serial = t.serial;
+        op.dst = {centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
+    }
+    ops.push_back(op);
+}
+
+void SdlRenderer::addText(const DrawItem& item, const View& view, std::vector<Op>& ops) {
+    float linePixels = std::fabs(item.size.y) * view.unitPixels;
+    if (item.text.empty() || !(linePixels >= 1.0f) || !(item.color.a > 0)) return;
+    const TextTextures::Text* text = texts_.get(item.text, linePixels, item.align, frame_);
+    if (!text) return;
+    float scale = linePixels / text->lineHeight;
+    // Software: text rendered within a few percent of the size is copied as it is.
+    if (target_->softwareDrawing && std::fabs(scale - 1.0f) < 0.06f) scale = 1.0f;
+    float width = static_cast<float>(text->width) * scale;
+    float height = static_cast<float>(text->height) * scale;
+    SDL_FPoint anchor = view.toOutput(item.center);
+    float left = item.align < 0 ? anchor.x : item.align > 0 ? anchor.x - width : anchor.x - width * 0.5f;
+    float top = anchor.y - height * 0.5f;
+    if (scale == 1.0f) left = std::round(left), top = std::round(top);
+    Op op;
+    op.texture = text->texture;
+    op.serial = text->serial;
+    op.dst = {left, top, width, height};
+    op.angle = -item.rotation;
+    op.pivot = {anchor.x - left, height * 0.5f};
+    op.pivoted = true;
+    op.color = {channel(item.color.r), channel(item.color.g), channel(item.color.b), channel(item.color.a)};
+    ops.push_back(op);
+}
+
+void SdlRenderer::addOverlay(const OverlayItem& item, const View& view, std::vector<Op>& ops) {
+    SDL_FRect dst{view.box.toOutputX(item.x), view.box.toOutputY(item.y), item.w * view.box.scale,
+                  item.h * view.box.scale};
+    if (!(dst.w > 0 && dst.h > 0) || !(item.color.a > 0)) return;
+    Op op;
+    op.color = {channel(item.color.r), channel(item.color.g), channel(item.color.b), channel(item.color.a)};
+    op.dst = dst;
+    if (!item.sprite.empty()) {
+        SpriteTextures::Texture t =
+            target_->softwareDrawing
+                ? sprites_.exact(item.sprite, std::max(1, static_cast<int>(std::lround(dst.w))),
+                                 std::max(1, static_cast<int>(std::lround(dst.h))), frame_)
+                : sprites_.covering(item.sprite, dst.w, dst.h, frame_);
+        if (!t.texture) return;
+        op.texture = t.texture;
+        op.serial = t.serial;
+    }
+    ops.push_back(op);
+}
+
+void SdlRenderer::addCaption(const std::string& caption, const View& view, std::vector<Op>& ops) {
+    // The frame figures: small light lines on a dark plate in the layout's top-left corner.
+    float linePixels = std::max(10.0f, 13.0f * view.box.scale);
+    const TextTextures::Text* text = texts_.get(caption, linePixels, -1, frame_);
+    if (!text) return;
+    float margin = std::round(4 * view.box.scale);
+    Op plate;
+    plate.dst = {static_cast<float>(view.layout.x), static_cast<float>(view.layout.y),
+                 static_cast<float>(text->width) + 2 * margin, static_cast<float>(text->height) + 2 * margin};
+    plate.color = {0, 0, 0, 190};
+    ops.push_back(plate);
+    Op line;
+    line.texture = text->texture;
+    line.serial = text->serial;
+    line.dst = {plate.dst.x + margin, plate.dst.y + margin, static_cast<float>(text->width),
+                static_cast<float>(text->height)};
+    line.color = {230, 255, 200, 255};
+    ops.push_back(line);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void SdlRenderer::drawOp(const Op& op) {
+    SDL_Renderer* r = target_->renderer;
+    if (!op.texture) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, op.color.r, op.color.g, op.color.b, op.color.a);
+        SDL_RenderFillRectF(r, &op.dst);
+        return;
+    }
+    SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
+    SDL_SetTextureAlphaMod(op.texture, op.color.a);
+    if (op.angle == 0 && op.flip == 0) {
+        // A plain copy: SDL's software blitter turns and flips through a slow general path.
+        SDL_RenderCopyF(r, op.texture, nullptr, &op.dst);
+    } else {
+        SDL_RenderCopyExF(r, op.texture, nullptr, &op.dst, op.angle, op.pivoted ? &op.pivot : nullptr,
+                          static_cast<SDL_RendererFlip>(op.flip));
+    }
+}
+
+void SdlRenderer::paint(const DrawList& frame, const View& view, const std::vector<Op>& ops, const SDL_Rect* area) {
+    SDL_Renderer* r = target_->renderer;
+    const Color& bg = frame.clearColor;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    if (!area) {
+        // Bars in a darker shade of the scene's background, then the background itself.
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetRenderDrawColor(r, channel(bg.r * 0.4f), channel(bg.g * 0.4f), channel(bg.b * 0.4f), 255);
+        SDL_RenderClear(r);
+        SDL_SetRenderDrawColor(r, channel(bg.r), channel(bg.g), channel(bg.b), channel(bg.a));
+        SDL_RenderFillRect(r, &view.layout);
+        SDL_RenderSetClipRect(r, &view.layout);
+        for (const Op& op : ops) drawOp(op);
+        pixelsDrawn_ += static_cast<long long>(view.outputWidth) * view.outputHeight;
+    } else {
+        SDL_RenderSetClipRect(r, area);
+        SDL_SetRenderDrawColor(r, channel(bg.r), channel(bg.g), channel(bg.b), channel(bg.a));
+        SDL_RenderFillRect(r, area);
+        for (const Op& op : ops)
+            if (overlaps(op.bounds(), *area)) drawOp(op);
+        pixelsDrawn_ += static_cast<long long>(area->w) * area->h;
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+}
+
+std::vector<SDL_Rect> SdlRenderer::changedAreas(const std::vector<Op>& ops, const View& view) const {
+    // Copies that are in both frames, in the same order, show the same pixels. Each copy of this
+    // frame is matched with the first equal one of the last frame after the previous match; the
+    // copies left without a partner, old and new, mark the parts to draw again.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> shownByKey;  // (serial, index), sorted
+    shownByKey.reserve(shown_.size());
+    for (std::uint32_t i = 0; i < shown_.size(); ++i) shownByKey.emplace_back(shown_[i].serial, i);
+    std::sort(shownByKey.begin(), shownByKey.end());
+    std::vector<bool> shownMatched(shown_.size(), false);
+    std::vector<SDL_Rect> changed;
+    std::int64_t last = -1;
+    for (const Op& op : ops) {
+        auto it = std::lower_bound(shownByKey.begin(), shownByKey.end(),
+                                   std::pair<std::uint64_t, std::uint32_t>(op.serial, static_cast<std::uint32_t>(last + 1)));
+        bool matched = false;
+        for (; it != shownByKey.end() && it->first == op.serial; ++it)
+            if (shown_[it->second] == op) {
+                matched = true;
+                last = it->second;
+                shownMatched[it->second] = true;
+                break;
+            }
+        if (!matched) changed.push_back(op.bounds());
+    }
+    for (std::size_t i = 0; i < shown_.size(); ++i)
+        if (!shownMatched[i]) changed.push_back(shown_[i].bounds());
+    if (changed.empty()) return {};
+
+    // Tiles touched by a change, then runs of tiles along each row, then equal runs of rows stacked.
+    const SDL_Rect& L = view.layout;
+    const int cols = (L.w + kTile - 1) / kTile, rows = (L.h + kTile - 1) / kTile;
+    std::vector<std::uint8_t> dirty(static_cast<std::size_t>(cols) * rows, 0);
+    for (const SDL_Rect& c : changed) {
+        int x0 = std::max(0, (c.x - L.x) / kTile), y0 = std::max(0, (c.y - L.y) / kTile);
+        int x1 = std::min(cols - 1, (c.x + c.w - 1 - L.x) / kTile), y1 = std::min(rows - 1, (c.y + c.h - 1 - L.y) / kTile);
+        if (c.x + c.w <= L.x || c.y + c.h <= L.y || c.x >= L.x + L.w || c.y >= L.y + L.h) continue;
+        for (int y = y0; y <= y1; ++y) std::fill_n(dirty.begin() + y * cols + x0, x1 - x0 + 1, 1);
+    }
+    std::vector<SDL_Rect> areas;
+    std::vector<SDL_Rect> open;  // runs of the previous row, still growing downwards
+    for (int y = 0; y <= rows; ++y) {
+        std::vector<SDL_Rect> runs;
+        for (int x = 0; y < rows && x < cols;) {
+            if (!dirty[y * cols + x]) {
+                ++x;
+                continue;
+            }
+            int start = x;
+            while (x < cols && dirty[y * cols + x]) ++x;
+            runs.push_back({start, y, x - start, 1});
+        }
+        std::vector<SDL_Rect> next;
+        for (SDL_Rect& run : runs) {
+            auto same = std::find_if(open.begin(), open.end(), [&](const SDL_Rect& o) { return o.x == run.x && o.w == run.w; });
+            if (same != open.end()) {
+                ++same->h;
+                next.push_back(*same);
+                open.erase(same);
+            } else {
+                next.push_back(run);
+            }
+        }
+        for (const SDL_Rect& done : open) areas.push_back(done);
+        open = std::move(next);
+    }
+    for (SDL_Rect& a : areas) {
+        a = {L.x + a.x * kTile, L.y + a.y * kTile, a.w * kTile, a.h * kTile};
+        SDL_IntersectRect(&a, &L, &a);
+    }
+    return areas;
+}
+
+void SdlRenderer::evictNow() {
     if (frame_ % kEvictEvery == 0 && frame_ > kKeepFrames) {
         sprites_.evictUnusedSince(frame_ - kKeepFrames);
         texts_.evictUnusedSince(frame_ - kKeepFrames);
     }
 }
 
-void SdlRenderer::drawSprite(const DrawItem& item, const View& view) {
-    float width = std::fabs(item.size.x) * view.unitPixels;
-    float height = std::fabs(item.size.y) * view.unitPixels;
-    if (!(width >= 0.5f && height >= 0.5f) || !(item.color.a > 0)) return;
-    SDL_FPoint centre = view.toOutput(item.center);
-    float reach = 0.5f * std::hypot(width, height);
-    const SDL_FRect clip{static_cast<float>(view.layout.x), static_cast<float>(view.layout.y),
-                         static_cast<float>(view.layout.w), static_cast<float>(view.layout.h)};
-    if (centre.x + reach < clip.x || centre.x - reach > clip.x + clip.w || centre.y + reach < clip.y ||
-        centre.y - reach > clip.y + clip.h)
-        return;  // entirely outside the layout
-    SDL_Texture* texture = sprites_.get(item.sprite, width, height, frame_);
-    if (!texture) return;
-    tint(texture, item.color);
-    SDL_FRect dst{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
-    int flip = (item.size.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (item.size.y < 0 ? SDL_FLIP_VERTICAL : 0);
-    // World rotation is counter-clockwise with y up; SDL turns clockwise with y down.
-    SDL_RenderCopyExF(target_->renderer, texture, nullptr, &dst, -item.rotation, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
-}
-
-void SdlRenderer::drawText(const DrawItem& item, const View& view) {
-    float linePixels = std::fabs(item.size.y) * view.unitPixels;
-    if (item.text.empty() || !(linePixels >= 1.0f) || !(item.color.a > 0)) return;
-    const TextTextures::Text* text = texts_.get(item.text, linePixels, item.align, frame_);
-    if (!text) return;
-    float scale = linePixels / text->lineHeight;
-    float width = static_cast<float>(text->width) * scale;
-    float height = static_cast<float>(text->height) * scale;
-    SDL_FPoint anchor = view.toOutput(item.center);
-    float left = item.align < 0 ? anchor.x : item.align > 0 ? anchor.x - width : anchor.x - width * 0.5f;
-    SDL_FRect dst{left, anchor.y - height * 0.5f, width, height};
-    SDL_FPoint pivot{anchor.x - left, height * 0.5f};
-    tint(text->texture, item.color);
-    SDL_RenderCopyExF(target_->renderer, text->texture, nullptr, &dst, -item.rotation, &pivot, SDL_FLIP_NONE);
-}
-
-void SdlRenderer::drawOverlay(const OverlayItem& item, const View& view) {
-    SDL_FRect dst{view.box.toOutputX(item.x), view.box.toOutputY(item.y), item.w * view.box.scale,
-                  item.h * view.box.scale};
-    if (!(dst.w > 0 && dst.h > 0) || !(item.color.a > 0)) return;
-    if (item.sprite.empty()) {
-        SDL_SetRenderDrawBlendMode(target_->renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(target_->renderer, channel(item.color.r), channel(item.color.g),
-                               channel(item.color.b), channel(item.color.a));
-        SDL_RenderFillRectF(target_->renderer, &dst);
-        return;
+void SdlRenderer::draw(const DrawList& frame) {
+    if (!target_->renderer) return;
+    if (target_->texturesLost) {
+        sprites_.clear();
+        texts_.clear();
+        target_->texturesLost = false;
     }
-    SDL_Texture* texture = sprites_.get(item.sprite, dst.w, dst.h, frame_);
-    if (!texture) return;
-    tint(texture, item.color);
-    SDL_RenderCopyF(target_->renderer, texture, nullptr, &dst);
+    ++frame_;
+    View view = viewOf(frame);
+    std::vector<Op> ops;
+    collect(frame, view, ops);
+    pixelsDrawn_ = 0;
+    paint(frame, view, ops, nullptr);
+    evictNow();
 }
 
 void SdlRenderer::present(const DrawList& frame) {
-    draw(frame);
+    presented_ = false;
+    presentSeconds_ = 0;
+    pixelsDrawn_ = 0;
     if (!target_->renderer) return;
-    if (target_->window) SDL_RenderPresent(target_->renderer);
-    else SDL_RenderFlush(target_->renderer);
+    if (!target_->window) {
+        draw(frame);
+        SDL_RenderFlush(target_->renderer);
+        presented_ = true;
+        return;
+    }
+    if (target_->texturesLost) {
+        sprites_.clear();
+        texts_.clear();
+        target_->texturesLost = false;
+        target_->redrawAll = true;
+    }
+    ++frame_;
+    View view = viewOf(frame);
+    std::vector<Op> ops;
+    collect(frame, view, ops);
+    const bool whole = target_->redrawAll || view.outputWidth != shownWidth_ || view.outputHeight != shownHeight_;
+    target_->redrawAll = false;
+    shownWidth_ = view.outputWidth;
+    shownHeight_ = view.outputHeight;
+    evictNow();
+
+    if (!whole && ops.size() == shown_.size() && std::equal(ops.begin(), ops.end(), shown_.begin())) return;
+    if (!target_->softwareDrawing || whole) {
+        paint(frame, view, ops, nullptr);
+        double start = seconds();
+        if (target_->softwareDrawing) {
+            SDL_RenderFlush(target_->renderer);
+            SDL_UpdateWindowSurface(target_->window);
+        } else {
+            SDL_RenderPresent(target_->renderer);
+        }
+        presentSeconds_ = seconds() - start;
+    } else {
+        std::vector<SDL_Rect> areas = changedAreas(ops, view);
+        for (const SDL_Rect& area : areas) paint(frame, view, ops, &area);
+        double start = seconds();
+        SDL_RenderFlush(target_->renderer);
+        if (!areas.empty())
+            SDL_UpdateWindowSurfaceRects(target_->window, areas.data(), static_cast<int>(areas.size()));
+        presentSeconds_ = seconds() - start;
+    }
+    presented_ = true;
+    shown_ = std::move(ops);
 }
 
 bool SdlRenderer::screenshot(const DrawList& frame, const std::string& pngPath) {
@@ -178,6 +436,7 @@ std::unique_ptr<SdlRenderer> makeOffscreenRenderer(const RenderConfig& config) {
     int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(config.referenceHeight) * density)));
     target->referenceWidth = config.referenceWidth;
     target->referenceHeight = config.referenceHeight;
+    target->softwareDrawing = true;
     target->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (target->surface) target->renderer = SDL_CreateSoftwareRenderer(target->surface);
     if (!target->renderer)

@@ -1,8 +1,14 @@
 #pragma once
 // Draws a frame's draw list with SDL's 2D renderer: world items through the orthographic camera
 // into the letterboxed layout, then the overlay in layout pixels.
+//
+// A frame is first turned into a list of copies and fills in output pixels. When that list is
+// the same as the last one shown, nothing is drawn or shown at all. In a window drawn in software
+// the picture stays in the window's memory between frames, so only the parts that changed are
+// drawn again and handed to the display; a GPU draws the whole frame whenever anything changed.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "../Backends.h"
 #include "Letterbox.h"
@@ -17,13 +23,21 @@ public:
     SdlRenderer(std::shared_ptr<Target> target, RenderConfig config);
     ~SdlRenderer() override;
 
-    // Window: draws and shows the frame. Offscreen: draws it into the surface.
+    // Window: draws and shows the frame (or leaves the window as it is when nothing changed).
+    // Offscreen: draws it into the surface.
     void present(const DrawList& frame) override;
     bool screenshot(const DrawList& frame, const std::string& pngPath) override;
 
-    // Draws the frame into the target without showing it.
+    // Draws the whole frame into the target without showing it.
     void draw(const DrawList& frame);
     const Target& target() const { return *target_; }
+
+    // What the last present did: whether a new picture went to the display, how many output
+    // pixels were drawn again, and the seconds spent handing it over.
+    bool presented() const { return presented_; }
+    long long pixelsDrawn() const { return pixelsDrawn_; }
+    double presentSeconds() const { return presentSeconds_; }
+    std::size_t textureBytes() const { return sprites_.bytes(); }
 
 private:
     struct View {
@@ -33,12 +47,33 @@ private:
         float referenceUnit = 1;
         Vec2 camera;
         float halfWidth = 0, halfHeight = 0;  // of the layout, reference pixels
+        int outputWidth = 0, outputHeight = 0;
         SDL_FPoint toOutput(const Vec2& world) const;
     };
-    void drawSprite(const DrawItem& item, const View& view);
-    void drawText(const DrawItem& item, const View& view);
-    void drawOverlay(const OverlayItem& item, const View& view);
-    static void tint(SDL_Texture* texture, const Color& color);
+    // One copy of a texture (or a filled rectangle) in output pixels.
+    struct Op {
+        SDL_Texture* texture = nullptr;  // null: a rectangle filled with `color`
+        std::uint64_t serial = 0;
+        SDL_FRect dst{};
+        float angle = 0;  // degrees, clockwise on screen
+        SDL_FPoint pivot{};
+        bool pivoted = false;
+        int flip = 0;
+        SDL_Color color{255, 255, 255, 255};
+        bool operator==(const Op& o) const;
+        SDL_Rect bounds() const;  // every pixel it may touch
+    };
+
+    View viewOf(const DrawList& frame) const;
+    void collect(const DrawList& frame, const View& view, std::vector<Op>& ops);
+    void addSprite(const DrawItem& item, const View& view, std::vector<Op>& ops);
+    void addText(const DrawItem& item, const View& view, std::vector<Op>& ops);
+    void addOverlay(const OverlayItem& item, const View& view, std::vector<Op>& ops);
+    void addCaption(const std::string& caption, const View& view, std::vector<Op>& ops);
+    void paint(const DrawList& frame, const View& view, const std::vector<Op>& ops, const SDL_Rect* area);
+    void drawOp(const Op& op);
+    std::vector<SDL_Rect> changedAreas(const std::vector<Op>& ops, const View& view) const;
+    void evictNow();
 
     std::shared_ptr<Target> target_;  // first member: outlives the textures below
     RenderConfig config_;
@@ -46,6 +81,11 @@ private:
     TextTextures texts_;
     std::unique_ptr<SdlRenderer> offscreen_;  // a window's screenshots are drawn here
     std::uint64_t frame_ = 0;
+    std::vector<Op> shown_;  // what the window shows now
+    int shownWidth_ = 0, shownHeight_ = 0;
+    bool presented_ = false;
+    long long pixelsDrawn_ = 0;
+    double presentSeconds_ = 0;
 };
 
 // A renderer over a memory surface of the reference size times the density; works without a display.

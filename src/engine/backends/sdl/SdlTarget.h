@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -17,6 +18,8 @@ struct Target {
     SDL_Surface* surface = nullptr;  // offscreen drawing only
     bool ownsVideo = false;          // SDL video was started for this window
     bool texturesLost = false;       // the window saw the graphics device reset
+    bool softwareDrawing = false;    // SDL's software renderer: rasters are made at the drawn size
+    bool redrawAll = true;           // the window's picture was lost (first frame, uncovered, resized)
     int referenceWidth = 480;        // the layout of the last frame drawn (for pointer conversion)
     int referenceHeight = 800;
 
@@ -33,6 +36,13 @@ struct Target {
 
 inline void logInfo(const std::string& message) { std::cerr << "[info] " << message << "\n"; }
 inline void logError(const std::string& message) { std::cerr << "[error] " << message << "\n"; }
+
+// Every texture made gets a number of its own, so that two frames can tell whether they show the
+// same pixels even when a freed texture's address is reused.
+inline std::uint64_t nextTextureSerial() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
 
 // Colour channel 0..1 -> 0..255 (tints may push a channel past 1).
 inline Uint8 channel(float v) {

@@ -1,7 +1,9 @@
-// The desktop window: SDL video, a vsync renderer, and the pointer and back key from its events.
+// The desktop window: SDL video, a renderer (software into the window's memory, or a GPU with
+// vsync), and the pointer and back key from its events.
 #include <SDL_image.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -12,8 +14,9 @@ namespace {
 
 class SdlWindow : public Window {
 public:
-    SdlWindow(std::shared_ptr<Target> target, const RenderConfig& config, bool vsync)
-        : target_(target), owned_(std::make_unique<SdlRenderer>(target, config)), vsync_(vsync) {
+    SdlWindow(std::shared_ptr<Target> target, const RenderConfig& config, bool vsync, std::string drawingName)
+        : target_(target), owned_(std::make_unique<SdlRenderer>(target, config)), vsync_(vsync),
+          drawingName_(std::move(drawingName)) {
         renderer_ = owned_.get();
     }
 
@@ -21,6 +24,18 @@ public:
     std::unique_ptr<Renderer> takeRenderer() override { return std::move(owned_); }
     bool vsync() const override { return vsync_; }
     bool functionKey(int n) const override { return n >= 1 && n <= 12 && (functionKeys_ >> (n - 1) & 1u) != 0; }
+    bool presented() const override { return renderer_->presented(); }
+    double presentSeconds() const override { return renderer_->presentSeconds(); }
+    std::size_t textureBytes() const override { return renderer_->textureBytes(); }
+    std::string drawingName() const override { return drawingName_; }
+
+    int refreshRate() const override {
+        SDL_DisplayMode mode;
+        int display = SDL_GetWindowDisplayIndex(target_->window);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 20)
+            return mode.refresh_rate;
+        return 60;
+    }
 
     bool poll(InputState& input) override {
         input.pressed = false;
@@ -41,6 +56,12 @@ public:
                     if (!e.key.repeat && e.key.keysym.scancode >= SDL_SCANCODE_F1 &&
                         e.key.keysym.scancode <= SDL_SCANCODE_F12)
                         functionKeys_ |= 1u << (e.key.keysym.scancode - SDL_SCANCODE_F1);
+                    break;
+                case SDL_WINDOWEVENT:
+                    // The window's picture is gone when it was covered, resized or hidden.
+                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                        target_->redrawAll = true;
                     break;
                 // The mouse and the first finger are one pointer; whichever went down first owns it
                 // until it comes up. Mouse events SDL makes up from touches are left out.
@@ -116,10 +137,29 @@ private:
     std::unique_ptr<SdlRenderer> owned_;
     SdlRenderer* renderer_ = nullptr;
     bool vsync_ = false;
+    std::string drawingName_;
     bool mouseDown_ = false;
     std::optional<SDL_FingerID> finger_;
     unsigned functionKeys_ = 0;  // bit n - 1 for Fn
 };
+
+// Which way to draw: what the user asked for (the option, else SDL_RENDER_DRIVER), else a GPU
+// when there is one. Without one, "accelerated" drawing is Mesa's software OpenGL, which costs far
+// more than SDL's own software renderer.
+Drawing choose(Drawing asked) {
+    if (asked != Drawing::Automatic) return asked;
+    if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver && *driver)
+        return std::strcmp(driver, "software") == 0 ? Drawing::Software : Drawing::Gpu;
+    return hasGpu() ? Drawing::Gpu : Drawing::Software;
+}
+
+int softwareDriverIndex() {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0) return i;
+    }
+    return -1;
+}
 
 std::string iconPathFor(const RenderConfig& config) {
     if (!config.iconPath.empty()) return config.iconPath;
@@ -134,11 +174,30 @@ std::string iconPathFor(const RenderConfig& config) {
 
 namespace engine::backends {
 
+bool hasGpu() {
+#ifdef __linux__
+    if (const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE"); soft && *soft && std::strcmp(soft, "0") != 0)
+        return false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
 std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfig& config) {
     using namespace sdl;
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click into the window counts
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");   // the back button arrives as a key
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    const Drawing drawing = choose(config.drawing);
+    // Software drawing goes straight into the window's memory, not through an OpenGL texture,
+    // unless the user says otherwise.
+    if (drawing == Drawing::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         logError(std::string("window: cannot start SDL video: ") + SDL_GetError());
         return nullptr;
@@ -182,21 +241,22 @@ std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfi
     SDL_SetWindowMinimumSize(target->window, std::max(1, config.referenceWidth / 4),
                              std::max(1, config.referenceHeight / 4));
 
-    target->renderer =
-        SDL_CreateRenderer(target->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!target->renderer) {
-        logInfo(std::string("window: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
-        target->renderer = SDL_CreateRenderer(target->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+    if (drawing == Drawing::Gpu) {
+        target->renderer =
+            SDL_CreateRenderer(target->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!target->renderer)
+            logInfo(std::string("window: no GPU renderer (") + SDL_GetError() + "), drawing in software");
     }
-    if (!target->renderer) target->renderer = SDL_CreateRenderer(target->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!target->renderer) target->renderer = SDL_CreateRenderer(target->window, softwareDriverIndex(), 0);
     if (!target->renderer) {
         logError(std::string("window: cannot draw into the window: ") + SDL_GetError());
         return nullptr;
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(target->renderer, &info);
+    target->softwareDrawing = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // Software drawing into a window does not wait for the display, whatever its flags say.
-    bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !target->softwareDrawing;
 
     std::string icon = iconPathFor(config);
     std::error_code ec;
@@ -213,7 +273,8 @@ std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfi
     SDL_GetRendererOutputSize(target->renderer, &outputWidth, &outputHeight);
     logInfo("window: " + std::string(info.name ? info.name : "?") + " renderer, " + std::to_string(outputWidth) +
             " x " + std::to_string(outputHeight) + " pixels, vsync " + (vsync ? "on" : "off"));
-    return std::make_unique<SdlWindow>(std::move(target), config, vsync);
+    std::string name = target->softwareDrawing ? "software" : info.name ? info.name : "gpu";
+    return std::make_unique<SdlWindow>(std::move(target), config, vsync, name);
 }
 
 }  // namespace engine::backends

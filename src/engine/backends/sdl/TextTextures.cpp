@@ -113,7 +113,7 @@ const TextTextures::Text* TextTextures::get(const std::string& text, float lineP
 
     if (texts_.size() >= 2 * kMaxTexts) dropOldest(kMaxTexts);
     Entry& entry = texts_[key];
-    entry.text = {texture, surface->w, surface->h, static_cast<float>(TTF_FontHeight(f))};
+    entry.text = {texture, nextTextureSerial(), surface->w, surface->h, static_cast<float>(TTF_FontHeight(f))};
     entry.lastUsed = frame;
     SDL_FreeSurface(surface);
     return &entry.text;

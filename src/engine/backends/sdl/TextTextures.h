@@ -23,6 +23,7 @@ public:
 
     struct Text {
         SDL_Texture* texture = nullptr;
+        std::uint64_t serial = 0;
         int width = 0, height = 0;  // texture pixels
         float lineHeight = 0;       // the font's line height in texture pixels
     };
