@@ -5,6 +5,7 @@
 #include "board/Editor.h"
 #include "engine/Api.h"
 #include "play/MapLoader.h"
+#include "play/PlayHud.h"
 #include "progress/StoredSettings.h"
 
 using namespace engine;
@@ -18,6 +19,7 @@ void setText(const std::vector<Ref<TextLabel>>& labels, std::size_t i, const std
 void LoseUI::Start() {
     Editor::down = true;
     setText(text, 0, std::to_string(MapLoader::score));
+    setText(text, 2, PlayHud::lossLine());
     if (MapLoader::Mode == 1) {
         // Nothing is saved after a lost level.
         setText(text, 1, std::to_string(MapLoader::MapPlayer.HightScore));

@@ -7,7 +7,7 @@
 // "restart". A button acts as soon as it is pressed.
 class LoseUI : public engine::BehaviourT<LoseUI, ScreenButtons> {
 public:
-    std::vector<engine::Ref<engine::TextLabel>> text;  // [0] score, [1] best score
+    std::vector<engine::Ref<engine::TextLabel>> text;  // [0] score, [1] best score, [2] what the play came to
 
     void Start() override;
     void Update() override;

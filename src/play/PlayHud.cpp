@@ -47,6 +47,17 @@ std::string PlayHud::goalLine() {
     return "Bring the star down: " + std::to_string(rows) + (rows == 1 ? " row" : " rows");
 }
 
+std::string PlayHud::lossLine() {
+    if (MapLoader::Mode == 0) return "You reached level " + std::to_string(MapLoader::MapPlayer.Level);
+    if (!MapLoader::Starwin) {
+        const int tiles = std::max(0, MapLoader::CellNotEmpty);
+        return tiles == 1 ? "1 tile was left to clear" : std::to_string(tiles) + " tiles were left to clear";
+    }
+    const int rows = starRowsToGo();
+    if (rows <= 0) return "The star was nearly down";
+    return "The star was " + std::to_string(rows) + (rows == 1 ? " row" : " rows") + " from the bottom";
+}
+
 void PlayHud::Awake() {
     const bool classic = MapLoader::Mode == 0;
     const std::size_t fill = classic ? 2 : 0, icon = classic ? 1 : 0;

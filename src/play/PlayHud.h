@@ -36,6 +36,8 @@ public:
     static int secondsShown(float timeLeft);
     // The text of the goal line for the play's state.
     static std::string goalLine();
+    // What a lost play still lacked (a level) or reached (a classic game), for the lose screen.
+    static std::string lossLine();
 
     void describe(engine::FieldVisitor& v) override;
 

@@ -252,13 +252,12 @@ void makeWinUI(WinUI* win, GameObject* goldStar) {
 void makeLoseUI(LoseUI* lose) {
     auto* ui = content(lose);
     animator(ui, "panel_open");
-    // A level is lost on time; a classic game when no move is left.
-    const char* message = MapLoader::Mode == 1 ? "Time's up!" : "No moves left!";
-    label(ui, "message", message, {0, 1.45f, -0.1f}, 0.36f, kInk);
+    // The title says why the play ended; under it, what it still lacked or how far it came.
     label(ui, "scoreCaption", "Score", {0, 0.75f, -0.1f}, 0.26f, kInk);
     lose->text.push_back(label(ui, "score", "", {0, 0.3f, -0.1f}, 0.5f, kInk));
     label(ui, "bestCaption", "Best", {0, -0.4f, -0.1f}, 0.24f, kInk);
     lose->text.push_back(label(ui, "best", "", {0, -0.75f, -0.1f}, 0.34f, kInk));
+    lose->text.push_back(label(ui, "message", "", {0, 1.45f, -0.1f}, 0.28f, kInk));
 }
 
 void makePauseUI(PauseUI* pause) {
@@ -408,7 +407,9 @@ void buildPlayScene(Engine& eng) {
     // Win, lose and pause screens, hidden until a play ends or pauses.
     auto* win = makeScreenPanel<WinUI>("WinUI", "panel_win", "Level complete!", 0.44f, {"menu", "restart", "next"});
     makeWinUI(win, makeGoldStar(eng));
-    auto* lose = makeScreenPanel<LoseUI>("LoseUI", "panel_lose", "Game over", 0.5f, {"menu", "restart"});
+    // A level is lost on time; a classic game when no move is left.
+    auto* lose = makeScreenPanel<LoseUI>("LoseUI", "panel_lose", MapLoader::Mode == 1 ? "Time's up!" : "No more moves",
+                                         0.48f, {"menu", "restart"});
     makeLoseUI(lose);
     auto* pause = makeScreenPanel<PauseUI>("PauseUI", "panel_pause", "Paused", 0.5f, {"menu", "resume", "restart"});
     makePauseUI(pause);

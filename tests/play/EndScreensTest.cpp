@@ -249,7 +249,8 @@ TEST_F(EndScreens, ALostClassicGameKeepsTheBestClassicScore) {
         Touch::supportTimeRp = 0;
         d.frames(2);
         ASSERT_NE(d.find("LoseUI"), nullptr);
-        EXPECT_EQ(text(d, "LoseUI", "message"), "No moves left!");
+        EXPECT_EQ(text(d, "LoseUI", "title"), "No more moves");
+        EXPECT_EQ(text(d, "LoseUI", "message"), "You reached level 1");
         EXPECT_EQ(Settings::GetString("ClassicHightScore"), c.shown);
         EXPECT_EQ(text(d, "LoseUI", "score"), "1200");
         EXPECT_EQ(text(d, "LoseUI", "best"), c.shown);

@@ -127,6 +127,10 @@ TEST(Outcome, TimeRunsOutToALoss) {
     EXPECT_TRUE(shown(d, "PlayingUI")) << "a level-mode loss keeps the in-play interface";
     // The last second ticked on the clock before the loss.
     EXPECT_EQ(d.takeSounds(), (std::vector<std::string>{"tick", "fail"}));
+    // The lose screen says why, and what the level still lacked.
+    auto* content = d.find("LoseUI")->FindChild("content");
+    EXPECT_EQ(content->FindChild("title")->GetComponent<engine::TextLabel>()->text, "Time's up!");
+    EXPECT_EQ(content->FindChild("message")->GetComponent<engine::TextLabel>()->text, "63 tiles were left to clear");
 }
 
 // ---------------------------------------------------------------- classic mode

@@ -106,7 +106,7 @@ def play(put, texts, option):
         put("fade", 0, 0, 6.2, 10.2, alpha=0.55)
         panel = {"win": "panel_win", "lose": "panel_lose", "pause": "panel_pause"}[overlay]
         put(panel, 0, 0.3, 5, 6)
-        title = {"win": "Level complete!", "lose": "Game over", "pause": "Paused"}[overlay]
+        title = {"win": "Level complete!", "lose": "Time's up!", "pause": "Paused"}[overlay]
         texts.append((title, 0, 2.6, 0.5, dark))
         buttons = {"win": ["menu", "restart", "next"], "lose": ["menu", "restart"],
                    "pause": ["menu", "resume", "restart"]}[overlay]
@@ -120,7 +120,7 @@ def play(put, texts, option):
                       ("Best", -1.1, -0.85, 0.22, dark), ("30210", -1.1, -1.15, 0.3, dark),
                       ("Time bonus", 1.1, -0.85, 0.22, dark), ("400", 1.1, -1.15, 0.3, dark)]
         elif overlay == "lose":
-            texts += [("Out of luck!", 0, 1.45, 0.36, dark), ("Score", 0, 0.75, 0.26, dark),
+            texts += [("12 tiles were left to clear", 0, 1.45, 0.28, dark), ("Score", 0, 0.75, 0.26, dark),
                       ("12480", 0, 0.3, 0.5, dark), ("Best", 0, -0.4, 0.24, dark), ("30210", 0, -0.75, 0.34, dark)]
         else:
             texts.append(("Take a breath", 0, 0.5, 0.34, dark))
