@@ -17,6 +17,10 @@ packages=(
 if [[ "${1:-}" == "--tools" ]]; then
   packages+=(sox libsox-fmt-base imagemagick xvfb xdotool python3-matplotlib python3-pil)
 fi
+# A private X server and synthetic input for the tests that play in a real window.
+if [[ "${1:-}" == "--tests" ]]; then
+  packages+=(xvfb xdotool)
+fi
 # The Debian package (tools/make-deb.sh) and the check that it installs on a fresh system.
 if [[ "${1:-}" == "--packaging" ]]; then
   packages+=(dpkg-dev file desktop-file-utils appstream debootstrap)

@@ -131,6 +131,10 @@ int run(const CommandLine& cl) {
     config.seed = replay          ? replay->seed()
                   : cl.seedGiven ? cl.seed
                                  : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (replay) {
+        config.screenWidth = replay->screenWidth() > 0 ? replay->screenWidth() : config.screenWidth;
+        config.screenHeight = replay->screenHeight() > 0 ? replay->screenHeight() : config.screenHeight;
+    }
     std::unique_ptr<engine::Recorder> recorder;  // outlives the engine, whose settings report to it
     if (!replay && (!cl.headless || !cl.record.empty())) {
         recorder = std::make_unique<engine::Recorder>(engine::Recorder::Start{
@@ -163,7 +167,7 @@ int run(const CommandLine& cl) {
         if (recorder) store = recorder->watchSettings(std::move(store));
         if (store) eng.setSettings(std::move(store));
     }
-    eng.setPlatform(engine::backends::createPlatform());
+    if (!replay) eng.setPlatform(engine::backends::createPlatform());  // a replay opens no browser pages
 
     std::optional<engine::InputScript> script;
     if (!cl.inputScript.empty()) {

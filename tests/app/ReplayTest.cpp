@@ -15,10 +15,8 @@ namespace {
 using lodestar_tests::lodestar;
 using lodestar_tests::readFile;
 
-// Level 1's board with one move: the 5 at (2, 5) swapped down completes 5 5 5 on row 4.
-constexpr const char* kBoard =
-    "1 2 3 4 0 1 2\n4 0 1 2 3 4 0\n2 3 4 0 1 2 3\n0 1 5 3 4 0 1\n5 5 0 1 2 3 4\n"
-    "1 2 3 4 0 1 2\n4 0 1 2 3 4 0\n2 3 4 0 1 2 3\n0 1 2 3 4 0 1\n";
+// A start position with one move: the 5 at (2, 5) swapped down completes 5 5 5 on row 4.
+const std::string kBoard = std::string(LODESTAR_TEST_FIXTURES) + "/boards/one_swap_down";
 
 // A session with changing frame times, the swap once the board takes input, and a pause.
 constexpr const char* kScript =
@@ -31,7 +29,7 @@ struct ReplayTest : ::testing::Test {
 
     // Records the session headless; returns the recording's path.
     std::string recordSession(const std::string& extra = "") {
-        dir.write("board.txt", kBoard);
+        dir.write("board.txt", readFile(kBoard));
         dir.write("in.txt", kScript);
         auto r = lodestar("--headless --frames 400 --seed 21 --map 101 --level 1 --board " + p("board.txt") +
                           " --input " + p("in.txt") + " --data-dir " + p("data") + " --record " + p("rec.txt") + extra);
