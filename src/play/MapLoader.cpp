@@ -116,12 +116,7 @@ void MapLoader::describe(FieldVisitor& v) {
 
 void MapLoader::describeStatics(FieldVisitor& v) {
     v.field("Mode", Mode);
-    std::string name = MapPlayer.name();
-    v.field("MapPlayer.Level", MapPlayer.Level);
-    v.field("MapPlayer.Name", name);
-    v.field("MapPlayer.UnLocked", MapPlayer.UnLocked);
-    v.field("MapPlayer.Stars", MapPlayer.Stars);
-    v.field("MapPlayer.HightScore", MapPlayer.HightScore);
+    describePlayer(v, "MapPlayer", MapPlayer);
     v.field("TIMEPLAYER", TIMEPLAYER);
     v.field("time", time);
     v.field("score", score);

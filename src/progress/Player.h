@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/Fields.h"
+
 // One level's progress record.
 struct Player {
     int Level = 0;
@@ -17,3 +19,13 @@ struct Player {
     }
     bool operator==(const Player&) const = default;
 };
+
+// Lists a record's fields as "PREFIX.Level", "PREFIX.Name", ... for the state dump.
+inline void describePlayer(engine::FieldVisitor& v, const std::string& prefix, Player& p) {
+    std::string name = p.name();
+    v.field((prefix + ".Level").c_str(), p.Level);
+    v.field((prefix + ".Name").c_str(), name);
+    v.field((prefix + ".UnLocked").c_str(), p.UnLocked);
+    v.field((prefix + ".Stars").c_str(), p.Stars);
+    v.field((prefix + ".HightScore").c_str(), p.HightScore);
+}

@@ -28,12 +28,7 @@ void level::Start() {
 }
 
 void level::describe(FieldVisitor& v) {
-    std::string name = map.name();
-    v.field("map.Level", map.Level);
-    v.field("map.Name", name);
-    v.field("map.UnLocked", map.UnLocked);
-    v.field("map.Stars", map.Stars);
-    v.field("map.HightScore", map.HightScore);
+    describePlayer(v, "map", map);
     v.ref("star", star);
     v.field("lvshow", lvshow);
 }

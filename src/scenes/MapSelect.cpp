@@ -18,8 +18,6 @@ using namespace game;
 
 namespace {
 
-const char* const kWorldNames[] = {"Dawn Meadow", "Deep Sea", "Night Sky"};
-
 // Buttons are laid out one page unit apart across and 0.8 down; the page's scale and place
 // make the grid of four by five fill the screen's middle.
 constexpr float kPageScale = 1.35f;
@@ -66,10 +64,7 @@ void buildMapSelect(Engine& eng) {
     }
 
     // One dot per page of levels; the current page's is gold.
-    auto* dots = Object::Create("PageDots", header);
-    for (int i = 0; i < 5; ++i)
-        spriteObject(dots, "dot" + std::to_string(i + 1), i == 0 ? "page_dot_current" : "page_dot_other",
-                     {-1.0f + 0.5f * static_cast<float>(i), -3.55f, 0});
+    pageDots(header, 5, -3.55f);
 
     audioObjects();
 }

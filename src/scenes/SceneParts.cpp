@@ -41,6 +41,14 @@ GameObject* button(GameObject* parent, const std::string& name, const std::strin
     return b;
 }
 
+void pageDots(GameObject* parent, int pages, float y) {
+    auto* dots = Object::Create("PageDots", parent);
+    const float left = -0.25f * static_cast<float>(pages - 1);
+    for (int i = 0; i < pages; ++i)
+        spriteObject(dots, "dot" + std::to_string(i + 1), i == 0 ? "page_dot_current" : "page_dot_other",
+                     {left + 0.5f * static_cast<float>(i), y, 0});
+}
+
 void audioObjects() {
     auto* musicObj = Object::Create("Music");
     auto* musicSource = musicObj->AddComponent<AudioSource>();

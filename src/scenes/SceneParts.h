@@ -19,6 +19,11 @@ engine::Animator* animator(engine::GameObject* o, const std::string& controller,
 // A tappable button: a named object with a sprite and a collider (in the object's units).
 engine::GameObject* button(engine::GameObject* parent, const std::string& name, const std::string& sprite,
                            engine::Vec3 pos, engine::Vec2 size = {1, 1});
+// A row of page dots centred at height y, half a unit apart; the first page's is gold. The
+// selection controllers change which one shows the current page.
+void pageDots(engine::GameObject* parent, int pages, float y);
+// The three worlds' names, by world index.
+inline const char* const kWorldNames[] = {"Dawn Meadow", "Deep Sea", "Night Sky"};
 // The music and sound players; they survive scene loads, and a second copy removes itself.
 void audioObjects();
 

@@ -17,8 +17,6 @@ using namespace game;
 
 namespace {
 
-const char* const kWorldNames[] = {"Dawn Meadow", "Deep Sea", "Night Sky"};
-
 // A world button: the world's picture, [0] the cover shown while the world is locked, [1] the
 // count of its open levels on a plate, and the world's name under it.
 GameObject* makeWorld(GameObject* page, int w) {
@@ -49,10 +47,7 @@ void buildWorldSelect(Engine&) {
     }
 
     // One dot per world page; the current page's is gold.
-    auto* dots = Object::Create("PageDots", header);
-    for (int w = 0; w < 3; ++w)
-        spriteObject(dots, "dot" + std::to_string(w + 1), w == 0 ? "page_dot_current" : "page_dot_other",
-                     {-0.5f + 0.5f * static_cast<float>(w), -3.4f, 0});
+    pageDots(header, 3, -3.4f);
 
     audioObjects();
 }
