@@ -18,11 +18,9 @@ public:
     void playAnimation();     // the layer hit
     void RemoveCellEffect();  // the effect break
 
-private:
-    void showHeldCells(engine::GameObject* lock);
-
     void describe(engine::FieldVisitor& v) override;
 
 private:
+    void showHeldCells(engine::GameObject* lock);
     ObjRef effect_;  // the lock or ice over the cell, while it is there
 };

@@ -16,7 +16,6 @@ const bool registered = (StaticFields::Register("Menu", &Menu::describeStatics),
 
 constexpr float kFullBar = 28.2f;          // bar scale x of a full bar
 constexpr float kBarPerScore = 0.00564f;   // classic mode: 28.2 / 5000
-constexpr std::int64_t kLevelUpScore = 5000;
 
 void setBarScale(const std::vector<ObjRef>& bar, float x) {
     if (bar.size() < 2) return;
@@ -79,7 +78,7 @@ void Menu::timeCountdown() {
 }
 
 void Menu::ScoreInc() {
-    if (scorebar <= kLevelUpScore) {
+    if (scorebar <= LevelUpScore) {
         setBarScale(TimeBar, value * static_cast<float>(scorebar));
     } else if (!onetime) {
         onetime = true;
@@ -116,7 +115,7 @@ Routine Menu::incscorepersecond(std::int64_t _score) {
     std::int64_t r = _score;
     while (r > 0) {
         co_await engine::wait(0.02f);
-        if (scorebar <= kLevelUpScore) scorebar += 1;
+        if (scorebar <= LevelUpScore) scorebar += 1;
         r -= 1;
     }
 }

@@ -12,6 +12,8 @@ public:
     static inline bool IsWin = false;
     static inline bool IsLose = false;
     static inline std::int64_t scorebar = 0;
+    // Classic mode: the bar points of a level; past them the next classic level begins.
+    static constexpr std::int64_t LevelUpScore = 5000;
 
     std::vector<ObjRef> TimeBar;  // [1] is the bar
     float value = 0;

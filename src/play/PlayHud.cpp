@@ -13,8 +13,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int kClassicTarget = 5000;  // bar points of a classic level
-
 void setActive(const ObjRef& obj, bool on) {
     if (auto* o = obj.get(); o && o->activeSelf() != on) o->SetActive(on);
 }
@@ -70,7 +68,7 @@ void PlayHud::Awake() {
 
 void PlayHud::Update() {
     if (MapLoader::Mode == 0) {
-        if (auto* t = TimeText.get()) t->text = std::to_string(kClassicTarget);
+        if (auto* t = TimeText.get()) t->text = std::to_string(Menu::LevelUpScore);
         // The level-up has begun: the board clears and the next level loads.
         if (Menu* menu = gameObject()->GetComponent<Menu>(); menu && menu->onetime) setActive(LevelUp, true);
     } else {
