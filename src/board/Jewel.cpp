@@ -33,9 +33,9 @@ void Jewel::Awake() { collider_ = Ref<BoxCollider>(gameObject()->GetComponent<Bo
 
 void Jewel::Update() {
     if (baseY != -1) MoveToStart();
-    const Vec3& p = gameObject()->localPosition;
-    if (X != -1 && X != p.x) MoveToX(X);
-    if (Y != -1 && Y != p.y) MoveToY(Y);
+    // A slide whose last step landed exactly on its cell (a slow frame) still has to end.
+    if (X != -1) MoveToX(X);
+    if (Y != -1) MoveToY(Y);
 }
 
 void Jewel::MoveToStart() {

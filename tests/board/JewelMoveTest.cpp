@@ -93,6 +93,22 @@ TEST(JewelSlide, SidewaysAndVerticalSlidesEndExactlyWithoutProcessing) {
     }
 }
 
+TEST(JewelSlide, ASlowFrameThatLandsOnTheCellStillEndsTheSlide) {
+    // At 20 frames a second a step is 0.4 units: from 0.2 short the slide lands exactly on the cell.
+    for (bool sideways : {true, false}) {
+        JewelTestBoard b;
+        Jewel* j = b.put(4, 5, 1);
+        auto& pos = j->gameObject()->localPosition;
+        (sideways ? pos.x : pos.y) -= 1;
+        (sideways ? j->X : j->Y) = sideways ? 4.0f : 5.0f;
+        for (int i = 0; i < 5; ++i) b.eng.step(1.0f / 20.0f);
+        EXPECT_EQ(pos, engine::Vec3(4, 5, -1));
+        EXPECT_EQ(sideways ? j->X : j->Y, -1.0f);
+        EXPECT_FALSE(j->isMove) << (sideways ? "sideways" : "vertical");
+        EXPECT_TRUE(colliderOn(j));
+    }
+}
+
 TEST(JewelSlide, AFallCancelsAVerticalSlide) {
     JewelTestBoard b;
     Jewel* j = b.put(3, 0, 1);

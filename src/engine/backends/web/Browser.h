@@ -1,0 +1,31 @@
+#pragma once
+// The functions of browser.js, the browser's side of the web backend.
+extern "C" {
+void lodestar_image_prepare(const char* path);
+int lodestar_image_size(const char* path, int* width, int* height, char* why);
+unsigned lodestar_image_texture(const char* path, int width, int height);
+void lodestar_font_prepare(const char* path);
+float lodestar_font_line_height();
+unsigned lodestar_text_texture(const char* text, int size, int align, int* metrics);  // width, height, line, margin
+int lodestar_assets_pending(int* total);
+
+void lodestar_canvas_start(float maxDensity);
+void lodestar_canvas_size(int* width, int* height);
+int lodestar_input_next(float* x, float* y);
+
+int lodestar_audio_start(const char* dir);
+void lodestar_audio_play(const char* clip, float volume);
+int lodestar_audio_loop(const char* clip, float volume, int loop);
+void lodestar_audio_mute(int voice, int muted);
+void lodestar_audio_stop(int voice);
+
+int lodestar_storage_available();
+char* lodestar_storage_get(const char* key);
+int lodestar_storage_set(const char* key, const char* value, char* why);
+void lodestar_storage_remove(const char* key);
+
+int lodestar_open_url(const char* url);
+void lodestar_page_progress(const char* text, float fraction);
+void lodestar_page_frame();
+void lodestar_page_ended();
+}

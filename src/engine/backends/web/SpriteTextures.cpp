@@ -1,0 +1,97 @@
+#include "SpriteTextures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "../sdl/Letterbox.h"
+#include "Browser.h"
+
+namespace engine::backends::web {
+
+SpriteTextures::SpriteTextures(const SpriteLibrary* library) : library_(library) {}
+
+SpriteTextures::~SpriteTextures() {
+    for (auto& [path, file] : files_)
+        for (auto& [width, raster] : file.rasters) glDeleteTextures(1, &raster.texture);
+}
+
+void SpriteTextures::prepareAll() {
+    if (!library_) return;
+    for (const auto& [name, info] : library_->all()) {
+        File& file = files_[info.file];
+        if (file.prepared) continue;
+        file.prepared = true;
+        lodestar_image_prepare(info.file.c_str());
+    }
+}
+
+void SpriteTextures::forgetTextures() {
+    for (auto& [path, file] : files_) file.rasters.clear();
+}
+
+void SpriteTextures::evictUnusedSince(std::uint64_t frame) {
+    for (auto& [path, file] : files_) {
+        for (auto it = file.rasters.begin(); it != file.rasters.end();) {
+            if (it->second.lastUsed < frame) {
+                glDeleteTextures(1, &it->second.texture);
+                it = file.rasters.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void SpriteTextures::report(const std::string& name, const std::string& path, const std::string& why) {
+    if (!reported_.insert(name).second) return;
+    std::cerr << "[error] sprite \"" << name << "\"" << (path.empty() ? "" : " (" + path + ")") << ": " << why
+              << "; it is not drawn\n";
+}
+
+GLuint SpriteTextures::get(const std::string& name, float width, float height, std::uint64_t frame) {
+    const SpriteInfo* info = library_ ? library_->find(name) : nullptr;
+    if (!info) {
+        report(name, "", "not in the sprite library");
+        return 0;
+    }
+    File& file = files_[info->file];
+    if (file.failed) return 0;
+    if (!file.prepared) {
+        file.prepared = true;
+        lodestar_image_prepare(info->file.c_str());
+    }
+    if (file.aspect <= 0) {
+        int w = 0, h = 0;
+        char why[128] = {};
+        int state = lodestar_image_size(info->file.c_str(), &w, &h, why);
+        if (state == 0) return 0;  // still being read
+        if (state < 0) {
+            file.failed = true;
+            report(name, info->file, why);
+            return 0;
+        }
+        file.aspect = static_cast<float>(w) / static_cast<float>(h);
+    }
+
+    // Rasters keep the art's proportions and are wide enough to cover the drawn size both ways.
+    int rasterWidth = rasterBucket(std::max(width, height * file.aspect));
+    int widest = static_cast<int>(std::min<float>(static_cast<float>(maxTextureSize_),
+                                                  static_cast<float>(maxTextureSize_) * file.aspect));
+    rasterWidth = std::clamp(rasterWidth, 1, std::max(1, widest));
+    Raster& raster = file.rasters[rasterWidth];
+    if (!raster.texture) {
+        int rasterHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(rasterWidth) / file.aspect)));
+        raster.texture = lodestar_image_texture(info->file.c_str(), rasterWidth, rasterHeight);
+        if (!raster.texture) {
+            file.rasters.erase(rasterWidth);
+            file.failed = true;  // not tried again on every frame
+            report(name, info->file, "cannot make a " + std::to_string(rasterWidth) + " px raster");
+            return 0;
+        }
+    }
+    raster.lastUsed = frame;
+    return raster.texture;
+}
+
+}  // namespace engine::backends::web

@@ -1,0 +1,54 @@
+#pragma once
+// Textures of the sprites, drawn by the browser from their files. Every file of the sprite library
+// is read into a browser image when the renderer starts (the page waits for them before the first
+// frame); vector art is then drawn at the size it is shown at, rounded up to a raster step, so it
+// stays sharp on any screen. Rasters not drawn for a while are freed.
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "../../SpriteLibrary.h"
+
+namespace engine::backends::web {
+
+class SpriteTextures {
+public:
+    explicit SpriteTextures(const SpriteLibrary* library);
+    ~SpriteTextures();
+    SpriteTextures(const SpriteTextures&) = delete;
+    SpriteTextures& operator=(const SpriteTextures&) = delete;
+
+    // Asks the browser to read every file of the library (and any added later, when first drawn).
+    void prepareAll();
+    // The texture for drawing sprite `name` at about width x height pixels; 0 when the sprite
+    // cannot be drawn yet or at all (a failure is logged once per sprite).
+    GLuint get(const std::string& name, float width, float height, std::uint64_t frame);
+    void evictUnusedSince(std::uint64_t frame);
+    // The WebGL context was lost: its textures are gone, the browser images are not.
+    void forgetTextures();
+    void setMaxTextureSize(int pixels) { maxTextureSize_ = pixels; }
+
+private:
+    struct Raster {
+        GLuint texture = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct File {
+        bool prepared = false;
+        bool failed = false;
+        float aspect = 0;               // width / height of the art
+        std::map<int, Raster> rasters;  // by raster width
+    };
+    void report(const std::string& name, const std::string& path, const std::string& why);
+
+    const SpriteLibrary* library_;
+    std::unordered_map<std::string, File> files_;  // by path
+    std::unordered_set<std::string> reported_;
+    int maxTextureSize_ = 4096;
+};
+
+}  // namespace engine::backends::web

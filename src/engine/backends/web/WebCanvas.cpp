@@ -1,0 +1,93 @@
+// The page's canvas as the game's window: a WebGL context on it, sized to its place on the page in
+// device pixels, and the pointer and back key from the browser's events (browser.js queues them).
+#include <emscripten/html5.h>
+
+#include <iostream>
+
+#include "Browser.h"
+#include "WebGlRenderer.h"
+
+namespace engine::backends::web {
+namespace {
+
+// Device pixels per CSS pixel at most: sharper than that costs a phone more than it shows.
+constexpr float kMaxDensity = 3.0f;
+
+class WebCanvas : public Window {
+public:
+    explicit WebCanvas(const RenderConfig& config) : owned_(std::make_unique<WebGlRenderer>(config)) {
+        renderer_ = owned_.get();
+        emscripten_set_webglcontextrestored_callback("#canvas", this, false, &WebCanvas::restored);
+    }
+
+    Renderer& renderer() override { return *renderer_; }
+    std::unique_ptr<Renderer> takeRenderer() override { return std::move(owned_); }
+    bool vsync() const override { return true; }  // frames come from the browser's animation frames
+
+    bool poll(InputState& input) override {
+        input.pressed = false;
+        input.released = false;
+        input.back = false;
+        const Letterbox box = renderer_->letterbox();
+        float x = 0, y = 0;
+        while (int kind = lodestar_input_next(&x, &y)) {
+            Vec3 point{box.toReferenceX(x), box.toReferenceY(y), 0};
+            switch (kind) {
+                case 1:  // down
+                    input.pointer = point;
+                    input.pressed = true;
+                    input.held = true;
+                    break;
+                case 2:  // move
+                    input.pointer = point;
+                    break;
+                case 3:  // up
+                    input.pointer = point;
+                    input.released = true;
+                    input.held = false;
+                    break;
+                case 4:  // Escape or the browser's back button
+                    input.back = true;
+                    break;
+                default:
+                    break;
+            }
+        }
+        return true;  // a page is never closed under the game
+    }
+
+private:
+    static EM_BOOL restored(int, const void*, void* self) {
+        static_cast<WebCanvas*>(self)->renderer_->contextRestored();
+        return true;
+    }
+
+    std::unique_ptr<WebGlRenderer> owned_;
+    WebGlRenderer* renderer_ = nullptr;
+};
+
+}  // namespace
+}  // namespace engine::backends::web
+
+namespace engine::backends {
+
+std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfig& config) {
+    emscripten_set_window_title(title.c_str());
+    lodestar_canvas_start(web::kMaxDensity);
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = false;
+    attributes.depth = false;
+    attributes.stencil = false;
+    attributes.antialias = false;
+    attributes.premultipliedAlpha = true;
+    attributes.majorVersion = 1;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
+    if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+        std::cerr << "[error] window: this browser gives the page no WebGL\n";
+        return nullptr;
+    }
+    return std::make_unique<web::WebCanvas>(config);
+}
+
+}  // namespace engine::backends

@@ -1,0 +1,14 @@
+# The web backend (Emscripten): the page's canvas with WebGL, browser-drawn sprites and texts, Web
+# Audio, local storage; and the silent sound device. browser.js is its JavaScript side.
+set(LODESTAR_WEB_BACKEND_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/WebCanvas.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WebGlRenderer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpriteTextures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextTextures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WebAudio.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WebStorage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WebPlatform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../null/SilentAudio.cpp
+)
+set(LODESTAR_WEB_BROWSER_JS ${CMAKE_CURRENT_LIST_DIR}/browser.js)
+set(LODESTAR_WEB_COMPAT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/compat)
