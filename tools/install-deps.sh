@@ -25,6 +25,11 @@ fi
 if [[ "${1:-}" == "--packaging" ]]; then
   packages+=(dpkg-dev file desktop-file-utils appstream debootstrap)
 fi
+# The web build (Emscripten) and its browser test (Chromium; Playwright comes from npm).
+if [[ "${1:-}" == "--web" ]]; then
+  packages+=(emscripten chromium)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

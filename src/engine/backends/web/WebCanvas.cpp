@@ -23,6 +23,7 @@ public:
     Renderer& renderer() override { return *renderer_; }
     std::unique_ptr<Renderer> takeRenderer() override { return std::move(owned_); }
     bool vsync() const override { return true; }  // frames come from the browser's animation frames
+    bool functionKey(int) const override { return false; }  // the browser keeps those keys
 
     bool poll(InputState& input) override {
         input.pressed = false;

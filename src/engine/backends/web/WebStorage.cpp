@@ -92,6 +92,6 @@ std::unique_ptr<SettingsStore> openSettings(const std::string& directory) {
     return std::make_unique<web::LocalStorageSettings>(directory + "/");
 }
 
-std::string defaultDataDirectory() { return "lodestar"; }
+std::string defaultDataDirectory(std::string*) { return "lodestar"; }
 
 }  // namespace engine::backends
