@@ -18,7 +18,10 @@ base=$work/base
 if [[ ! -x $base/usr/bin/apt-get ]]; then
   rm -rf "$base"
   mkdir -p "$work"
-  debootstrap --variant=minbase bookworm "$base" http://deb.debian.org/debian
+  # The mirror this machine's apt uses for Debian 12.
+  mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' |
+           awk '$2 == "bookworm" { print $1; exit }')
+  debootstrap --variant=minbase bookworm "$base" ${mirror:+"$mirror"}
 fi
 root=$work/check
 rm -rf "$root"

@@ -77,20 +77,26 @@ async function load(page, query = '') {
 const state = (page) => page.evaluate(() => window.lodestarPage.state());
 const cell = (page, x, y) => page.evaluate(([x, y]) => window.lodestarPage.cellPoint(x, y), [x, y]);
 
-// Waits until the board is full, every jewel at rest, and the board takes input.
+// Waits until the board is full, every jewel at rest and the board takes input, and stays so for
+// half a second (a fill with no move is made anew).
 async function boardReady(page) {
   await page.waitForFunction(() => {
     const s = window.lodestarPage.state();
     const list = s.statics['JewelSpawn.JewelList'];
-    if (!list || s.statics['Editor.down']) return false;
     const map = s.statics['CellScript.map'];
     const jewels = new Map(s.objects.map((o) => [o.id, o.fields]));
-    return list.every((column, x) => column.every((id, y) => {
+    const ready = list && !s.statics['Editor.down'] && list.every((column, x) => column.every((id, y) => {
       if (map[x][y] <= 0) return true;  // a hole
       const jewel = jewels.get(id);
       return jewel && !jewel.isMove && !jewel.isDestroy;
     }));
-  }, null, { timeout: 30000, polling: 200 }).catch(async (e) => {
+    const board = JSON.stringify(list);
+    const now = performance.now();
+    const seen = window.__restingBoard;
+    if (!ready) window.__restingBoard = null;
+    else if (!seen || seen.board !== board) window.__restingBoard = { board, since: now };
+    return ready && seen && seen.board === board && now - seen.since >= 500;
+  }, null, { timeout: 30000, polling: 100 }).catch(async (e) => {
     const s = await state(page);
     throw new Error(`${e.message}\nthe board: ${JSON.stringify(describeBoard(s))}`);
   });
@@ -119,7 +125,7 @@ function findSwap(s) {
     if (!jewel) return -1;
     const f = jewel.fields;
     const locked = map[x][y] >= 10;  // locks and ice hold their jewel
-    return locked || f.PowerUp || f.type > 6 || f.isMove || f.isDestroy ? -1 : f.type;
+    return locked || f.type > 6 || f.isMove || f.isDestroy ? -1 : f.type;
   };
   const grid = list.map((column, x) => column.map((_, y) => kind(x, y)));
   const at = (x, y) => (x >= 0 && x < 7 && y >= 0 && y < 9 ? grid[x][y] : -2);
@@ -192,12 +198,14 @@ for (const phone of phones) {
     await boardReady(page);
     await page.screenshot({ path: path.join(out, `${phone.name}-board.png`) });
 
-    const first = findSwap(await state(page));
-    assert.ok(first, 'the filled board has a move');
+    const filled = await state(page);
+    const first = findSwap(filled);
+    assert.ok(first, `the filled board has a move: ${JSON.stringify(describeBoard(filled))}`);
     await swap(page, first, 'drag');
     await boardReady(page);
-    const second = findSwap(await state(page));
-    assert.ok(second, 'the board has a move after the first');
+    const after = await state(page);
+    const second = findSwap(after);
+    assert.ok(second, `the board has a move after the first: ${JSON.stringify(describeBoard(after))}`);
     await swap(page, second, 'taps');
     const fps = await framesPerSecond(page, 3);
     await page.screenshot({ path: path.join(out, `${phone.name}-play.png`) });

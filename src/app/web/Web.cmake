@@ -14,12 +14,25 @@ add_library(lodestar_web_headers INTERFACE)
 target_include_directories(lodestar_web_headers SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/web-include
                            ${LODESTAR_WEB_COMPAT_INCLUDE})
 
+# pugixml is compiled from its Debian source (tools/web-sources.sh fetches it once).
+set(LODESTAR_PUGIXML_SOURCE ${CMAKE_SOURCE_DIR}/build/web-sources/pugixml/src CACHE PATH
+    "Folder with pugixml.cpp for the web build")
+if(NOT EXISTS ${LODESTAR_PUGIXML_SOURCE}/pugixml.cpp)
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/web-sources.sh RESULT_VARIABLE fetched)
+  if(NOT fetched EQUAL 0 OR NOT EXISTS ${LODESTAR_PUGIXML_SOURCE}/pugixml.cpp)
+    message(FATAL_ERROR "no pugixml source in ${LODESTAR_PUGIXML_SOURCE} (tools/web-sources.sh fetches it)")
+  endif()
+endif()
+add_library(pugixml STATIC ${LODESTAR_PUGIXML_SOURCE}/pugixml.cpp)
+target_include_directories(pugixml SYSTEM PUBLIC ${LODESTAR_PUGIXML_SOURCE})
+add_library(pugixml::pugixml ALIAS pugixml)
+
 add_library(lodestar_engine STATIC ${LODESTAR_ENGINE_SOURCES})
 target_include_directories(lodestar_engine PUBLIC src)
 target_link_libraries(lodestar_engine PUBLIC lodestar_web_headers)
 
 add_library(lodestar_game OBJECT ${LODESTAR_GAME_SOURCES})
-target_link_libraries(lodestar_game PUBLIC lodestar_engine)
+target_link_libraries(lodestar_game PUBLIC lodestar_engine pugixml::pugixml)
 
 add_library(lodestar_backends STATIC ${LODESTAR_WEB_BACKEND_SOURCES})
 target_link_libraries(lodestar_backends PUBLIC lodestar_engine)

@@ -26,6 +26,13 @@ void SpriteTextures::prepareAll() {
     }
 }
 
+std::size_t SpriteTextures::bytes() const {
+    std::size_t total = 0;
+    for (const auto& [path, file] : files_)
+        for (const auto& [width, raster] : file.rasters) total += raster.bytes;
+    return total;
+}
+
 void SpriteTextures::forgetTextures() {
     for (auto& [path, file] : files_) file.rasters.clear();
 }
@@ -83,6 +90,7 @@ GLuint SpriteTextures::get(const std::string& name, float width, float height, s
     if (!raster.texture) {
         int rasterHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(rasterWidth) / file.aspect)));
         raster.texture = lodestar_image_texture(info->file.c_str(), rasterWidth, rasterHeight);
+        raster.bytes = static_cast<std::size_t>(rasterWidth) * static_cast<std::size_t>(rasterHeight) * 4;
         if (!raster.texture) {
             file.rasters.erase(rasterWidth);
             file.failed = true;  // not tried again on every frame

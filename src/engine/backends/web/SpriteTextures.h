@@ -31,11 +31,13 @@ public:
     // The WebGL context was lost: its textures are gone, the browser images are not.
     void forgetTextures();
     void setMaxTextureSize(int pixels) { maxTextureSize_ = pixels; }
+    std::size_t bytes() const;
 
 private:
     struct Raster {
         GLuint texture = 0;
         std::uint64_t lastUsed = 0;
+        std::size_t bytes = 0;
     };
     struct File {
         bool prepared = false;

@@ -37,6 +37,13 @@ const TextTextures::Text* TextTextures::get(const std::string& text, float lineP
     return &entry.text;
 }
 
+std::size_t TextTextures::bytes() const {
+    std::size_t total = 0;
+    for (const auto& [key, entry] : texts_)
+        total += static_cast<std::size_t>(entry.text.width) * static_cast<std::size_t>(entry.text.height) * 4;
+    return total;
+}
+
 void TextTextures::evictUnusedSince(std::uint64_t frame) {
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second.lastUsed < frame) {

@@ -28,6 +28,7 @@ public:
     void evictUnusedSince(std::uint64_t frame);
     // The WebGL context was lost: its textures are gone.
     void forgetTextures() { texts_.clear(); }
+    std::size_t bytes() const;
 
 private:
     struct Entry {

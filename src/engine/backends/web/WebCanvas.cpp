@@ -24,6 +24,12 @@ public:
     std::unique_ptr<Renderer> takeRenderer() override { return std::move(owned_); }
     bool vsync() const override { return true; }  // frames come from the browser's animation frames
     bool functionKey(int) const override { return false; }  // the browser keeps those keys
+    int refreshRate() const override { return 60; }  // the browser paces the frames to the display
+    bool presented() const override { return true; }  // every animation frame is drawn anew
+    // The browser shows the canvas after the frame callback returns: no time is spent handing over.
+    double presentSeconds() const override { return 0; }
+    std::size_t textureBytes() const override { return renderer_->textureBytes(); }
+    std::string drawingName() const override { return "WebGL"; }
 
     bool poll(InputState& input) override {
         input.pressed = false;

@@ -29,6 +29,7 @@ public:
     Letterbox letterbox() const { return box_; }
     int referenceWidth() const { return referenceWidth_; }
     int referenceHeight() const { return referenceHeight_; }
+    std::size_t textureBytes() const { return sprites_.bytes() + texts_.bytes(); }
 
 private:
     struct Corner {
