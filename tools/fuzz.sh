@@ -13,6 +13,7 @@ shift || true
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_level_file fuzz_start_position fuzz_input_script fuzz_level_store)
 
+tools/install-deps.sh --fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 

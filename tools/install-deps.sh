@@ -12,24 +12,25 @@ packages=(
   python3
   fonts-dejavu-core
 )
-# Tools that regenerate the art and sounds, check the levels and draw their report, and drive a
-# window in tests: only with --tools.
-if [[ "${1:-}" == "--tools" ]]; then
-  packages+=(sox libsox-fmt-base imagemagick xvfb xdotool python3-matplotlib python3-pil)
-fi
-# A private X server and synthetic input for the tests that play in a real window.
-if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(xvfb xdotool)
-fi
-# The Debian package (tools/make-deb.sh) and the check that it installs on a fresh system.
-if [[ "${1:-}" == "--packaging" ]]; then
-  packages+=(dpkg-dev file desktop-file-utils appstream debootstrap)
-fi
-# The web build (Emscripten) and its browser test (Chromium; Playwright comes from npm).
-if [[ "${1:-}" == "--web" ]]; then
-  packages+=(emscripten chromium)
-  command -v npm >/dev/null || packages+=(npm)
-fi
+# Options add what other jobs need (several may be given):
+#   --tools      regenerate the art and sounds, check the levels and draw their report, drive a window
+#   --tests      a private X server and synthetic input for the tests that play in a real window
+#   --packaging  the Debian package (tools/make-deb.sh) and the check that it installs on a fresh system
+#   --web        the web build (Emscripten) and its browser test (Chromium; Playwright comes from npm)
+#   --fuzz       clang with its sanitizer and libFuzzer runtimes (tools/fuzz.sh, .ci/fuzz)
+for option in "$@"; do
+  case $option in
+    --tools) packages+=(sox libsox-fmt-base imagemagick xvfb xdotool python3-matplotlib python3-pil) ;;
+    --tests) packages+=(xvfb xdotool) ;;
+    --packaging) packages+=(dpkg-dev file desktop-file-utils appstream debootstrap) ;;
+    --web)
+      packages+=(emscripten chromium)
+      command -v npm >/dev/null || packages+=(npm)
+      ;;
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    *) echo "install-deps.sh: unknown option $option (--tools, --tests, --packaging, --web, --fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
