@@ -73,7 +73,7 @@ struct Kill {
     bool killed;  // it died of the kill, not of something else
 };
 
-Kill runAndKill(const std::string& dir, int first, std::mt19937& random) {
+Kill runAndKill(const std::string& dir, int first, bool afterASave, std::mt19937& random) {
     int pipefd[2];
     if (pipe(pipefd) != 0) return {first - 1, false};
     pid_t child = fork();
@@ -85,12 +85,14 @@ Kill runAndKill(const std::string& dir, int first, std::mt19937& random) {
     close(pipefd[1]);
     int message = -1;
     (void)!read(pipefd[0], &message, sizeof message);  // ready: the store is open
-    // Anywhere in the next saves: each takes a few milliseconds.
+    // Every other kill waits for a first finished save, so that however slow the machine, many
+    // kills land in the middle of saves; then anywhere in the next ones (each takes milliseconds).
+    int done = first - 1;
+    if (afterASave && read(pipefd[0], &message, sizeof message) == sizeof message) done = message;
     usleep(std::uniform_int_distribution<useconds_t>(0, 40000)(random));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    int done = first - 1;
     for (int n; read(pipefd[0], &n, sizeof n) == sizeof n;) done = n;
     close(pipefd[0]);
     return {done, WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL};
@@ -148,7 +150,7 @@ TEST(SaveKill, EveryKillLeavesTheOldOrTheNewValues) {
     std::mt19937 random(20240613);
     int done = 0;
     for (int k = 1; k <= kills; ++k) {
-        Kill result = runAndKill(data, done + 1, random);
+        Kill result = runAndKill(data, done + 1, k % 2 == 0, random);
         ASSERT_TRUE(result.killed) << "the saving child died by itself at kill " << k;
         ASSERT_GE(result.done, done);
         done = result.done;
@@ -156,7 +158,6 @@ TEST(SaveKill, EveryKillLeavesTheOldOrTheNewValues) {
         if (HasFailure()) return;
     }
     std::cout << kills << " kills, " << done << " saves finished between them\n";
-    EXPECT_GT(done, kills / 2) << "most kills should land among saves, not before the first";
 }
 
 }  // namespace
