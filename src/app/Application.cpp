@@ -78,10 +78,11 @@ void keepRecording(const engine::Recorder& recorder, engine::Engine& eng, const 
         engine::Log::Error("could not keep the recording: " + error);
         return;
     }
+    const std::string frames = std::to_string(recorder.ringFrames()) + " frames";
     if (recorder.ringFirstFrame() == 1)
-        engine::Log::Info("kept the session so far (" + std::to_string(recorder.ringFrames()) + " frames) in " + path);
+        engine::Log::Info("kept the session so far (" + frames + ") in " + path);
     else
-        engine::Log::Info("kept the last " + std::to_string(recorder.ringFrames()) + " frames of the session in " + path +
+        engine::Log::Info("kept the last " + frames + " of the session in " + path +
                           "; the session is longer than that, so the file shows what happened but cannot be replayed");
 }
 
@@ -128,9 +129,8 @@ int run(const CommandLine& cl) {
         std::cerr << "lodestar: " << (cl.resourcesDir.empty() ? "the game data " : "--resources ") << why << "\n";
         return 2;
     }
-    config.seed = replay          ? replay->seed()
-                  : cl.seedGiven ? cl.seed
-                                 : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto clock = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    config.seed = replay ? replay->seed() : cl.seedGiven ? cl.seed : clock;
     if (replay) {
         config.screenWidth = replay->screenWidth() > 0 ? replay->screenWidth() : config.screenWidth;
         config.screenHeight = replay->screenHeight() > 0 ? replay->screenHeight() : config.screenHeight;
@@ -313,7 +313,8 @@ int run(const CommandLine& cl) {
     if (recorder) recorder->finish(eng);
     if (replay && !replayDiffersAt)
         std::cerr << "lodestar: " << cl.replay << ": replayed " << eng.frame() << " frames"
-                  << (replayChecks ? ", in step with the recording at all " + std::to_string(replayChecks) + " checks" : "")
+                  << (replayChecks ? ", in step with the recording at all " + std::to_string(replayChecks) + " checks"
+                                   : "")
                   << "\n";
     if (cl.stats) {
         std::cout << stats.summary();

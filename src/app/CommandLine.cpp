@@ -147,12 +147,15 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
     if (!cl.replay.empty()) {
         // The recording holds how its session started; nothing may change that.
         const std::pair<bool, const char*> startOptions[] = {
-            {cl.seedGiven, "--seed"},          {!cl.launch.scene.empty(), "--scene"}, {cl.launch.levelGiven, "--level"},
-            {!cl.launch.map.empty(), "--map"}, {cl.launch.classic, "--classic"},      {!cl.launch.boardFile.empty(), "--board"},
-            {cl.launch.autoplay, "--autoplay"}, {!cl.inputScript.empty(), "--input"}, {!cl.record.empty(), "--record"}};
+            {cl.seedGiven, "--seed"},           {!cl.launch.scene.empty(), "--scene"},
+            {cl.launch.levelGiven, "--level"},  {!cl.launch.map.empty(), "--map"},
+            {cl.launch.classic, "--classic"},   {!cl.launch.boardFile.empty(), "--board"},
+            {cl.launch.autoplay, "--autoplay"}, {!cl.inputScript.empty(), "--input"},
+            {!cl.record.empty(), "--record"}};
         for (auto [given, name] : startOptions)
             if (given) {
-                error = std::string("--replay cannot be used with ") + name + ": the recording holds how its session started";
+                error = std::string("--replay cannot be used with ") + name +
+                        ": the recording holds how its session started";
                 return std::nullopt;
             }
     }

@@ -65,8 +65,9 @@ std::string newRecordingPath(const std::string& dataDir, std::string& error) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     // Two keeps within a second get their own files.
-    fs::path path = dir / (std::string("recording-") + stamp + ".txt");
-    for (int n = 2; fs::exists(path, ec); ++n) path = dir / (std::string("recording-") + stamp + "-" + std::to_string(n) + ".txt");
+    const std::string name = std::string("recording-") + stamp;
+    fs::path path = dir / (name + ".txt");
+    for (int n = 2; fs::exists(path, ec); ++n) path = dir / (name + "-" + std::to_string(n) + ".txt");
     return path.string();
 }
 

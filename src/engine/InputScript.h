@@ -38,7 +38,6 @@ public:
     float frameTime(std::uint64_t frame, float fallback) const;
     // Events by frame; within a frame in file order.
     const std::vector<Event>& events() const { return events_; }
-    bool hasFrameTimes() const { return !frameTimes_.empty(); }
 
 private:
     std::vector<Event> events_;

@@ -19,7 +19,9 @@ std::string hex(std::uint64_t v) {
     return buf;
 }
 
-std::string checkLine(std::uint64_t frame, std::uint64_t hash) { return std::to_string(frame) + " check " + hex(hash) + "\n"; }
+std::string checkLine(std::uint64_t frame, std::uint64_t hash) {
+    return std::to_string(frame) + " check " + hex(hash) + "\n";
+}
 
 }  // namespace
 
@@ -64,7 +66,8 @@ private:
     std::set<std::string> seen_;
 };
 
-Recorder::Recorder(Start start, std::size_t ringFrames) : start_(std::move(start)), capacity_(std::max<std::size_t>(1, ringFrames)) {}
+Recorder::Recorder(Start start, std::size_t ringFrames)
+    : start_(std::move(start)), capacity_(std::max<std::size_t>(1, ringFrames)) {}
 
 Recorder::~Recorder() {
     if (file_) std::fclose(file_);

@@ -229,8 +229,9 @@ std::optional<Recording> Recording::parse(const std::string& text, const std::st
                 r.lastFrame_ = lastMentioned - 1;
             where = "in the middle of frame " + std::to_string(r.lastFrame_ + 1);
         }
-        r.notes_.push_back(fileName + ": the recording is cut off " + where + " (it has no end line): replaying up to frame " +
-                           std::to_string(r.lastFrame_) + ", its last whole frame");
+        r.notes_.push_back(fileName + ": the recording is cut off " + where +
+                           " (it has no end line): replaying up to frame " + std::to_string(r.lastFrame_) +
+                           ", its last whole frame");
     }
     if (stopBefore && *stopBefore <= r.lastFrame_) {
         r.lastFrame_ = *stopBefore - 1;

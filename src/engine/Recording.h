@@ -73,7 +73,6 @@ public:
     }
     // The state fingerprint recorded after `frame`, if any.
     std::optional<std::uint64_t> check(std::uint64_t frame) const;
-    std::size_t checkCount() const { return checks_.size(); }
 
     // Text helpers shared with the recorder: the shortest decimal that reads back as the same float.
     static std::string number(float v);

@@ -143,7 +143,8 @@ std::uint64_t stateHash(Engine& engine) {
         h.vec(o->localScale);
         if (auto* sd = o->GetComponent<SpriteDisplay>()) h.text(sd->sprite.name), h.raw(sd->enabled);
         if (auto* box = o->GetComponent<BoxCollider>()) h.raw(box->enabled);
-        if (auto* an = o->GetComponent<Animator>()) h.raw(an->enabled), h.raw(an->GetInteger("state")), h.text(an->clip);
+        if (auto* an = o->GetComponent<Animator>())
+            h.raw(an->enabled), h.raw(an->GetInteger("state")), h.text(an->clip);
         if (auto* cp = o->GetComponent<ClipPlayer>()) h.raw(cp->played.size());
         if (auto* tl = o->GetComponent<TextLabel>()) h.text(tl->text);
         for (auto& c : o->components())

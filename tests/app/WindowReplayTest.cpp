@@ -28,7 +28,9 @@ using lodestar_tests::lodestar;
 using lodestar_tests::readFile;
 using Clock = std::chrono::steady_clock;
 
-bool installed(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool installed(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // A child process of the test, its output in `log`, file descriptor 3 (when given) in `fd3`.
 class Child {
@@ -45,7 +47,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (!fd3.empty()) posix_spawn_file_actions_addopen(&actions, 3, fd3.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!fd3.empty())
+            posix_spawn_file_actions_addopen(&actions, 3, fd3.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -121,7 +124,8 @@ class WindowReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool"})
-            if (!installed(tool)) GTEST_SKIP() << tool << " is not installed (tools/install-deps.sh --tests installs it)";
+            if (!installed(tool))
+                GTEST_SKIP() << tool << " is not installed (tools/install-deps.sh --tests installs it)";
         xvfb_ = std::make_unique<Child>(
             std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "600x1000x24", "-nolisten", "tcp"},
             std::vector<std::string>{}, dir.file("xvfb.log"), dir.file("display"));
@@ -152,6 +156,22 @@ protected:
         double scale = std::min(w / 480, h / 800);
         return {static_cast<int>(std::lround((w - 480 * scale) / 2 + x * scale)),
                 static_cast<int>(std::lround((h - 800 * scale) / 2 + y * scale))};
+    }
+
+    // The game's window on the private display.
+    std::string gameWindow() {
+        std::string id = xdotool("search --sync --name '^Lodestar$'");
+        return id.substr(0, id.find('\n'));
+    }
+
+    // A drag from one layout pixel to another, held `pause` seconds at each end.
+    void drag(const std::string& window, std::pair<double, double> from, std::pair<double, double> to,
+              const std::string& pause) {
+        auto [x1, y1] = toWindow(window, from.first, from.second);
+        auto [x2, y2] = toWindow(window, to.first, to.second);
+        xdotool("mousemove --window " + window + " " + std::to_string(x1) + " " + std::to_string(y1) +
+                " mousedown 1 sleep " + pause + " mousemove --window " + window + " " + std::to_string(x2) + " " +
+                std::to_string(y2) + " sleep " + pause + " mouseup 1");
     }
 
     // Layout pixels of the jewel on board position (bx, by) in a state dump.
@@ -190,18 +210,15 @@ TEST_F(WindowReplayTest, ASwapPlayedInAWindowReplaysHeadlessToTheSameStates) {
         dump = latestDump(dir.file("window.jsonl"));
         return (dump && (*dump)["gameTime"].get<double>() > 6.0) || (early = game->wait(0));
     }) && !early) << readFile(dir.file("window.log"));
-    std::string window = xdotool("search --sync --name '^Lodestar$'");
-    window = window.substr(0, window.find('\n'));
+    const std::string window = gameWindow();
     auto from = jewelPixel(*dump, 2, 5), to = jewelPixel(*dump, 2, 4);
     ASSERT_TRUE(from && to);
-    auto [x1, y1] = toWindow(window, from->first, from->second);
-    auto [x2, y2] = toWindow(window, to->first, to->second);
-    xdotool("mousemove --window " + window + " " + std::to_string(x1) + " " + std::to_string(y1) +
-            " mousedown 1 sleep 0.3 mousemove --window " + window + " " + std::to_string(x2) + " " + std::to_string(y2) +
-            " sleep 0.3 mouseup 1 sleep 1");
+    drag(window, *from, *to, "0.3");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     // F9 keeps the session so far.
     xdotool("windowfocus --sync " + window + " key F9");
-    ASSERT_TRUE(eventually(30, [&] { return fs::exists(dir.file("data/recordings")) && !fs::is_empty(dir.file("data/recordings")); }));
+    const std::string kept = dir.file("data/recordings");
+    ASSERT_TRUE(eventually(30, [&] { return fs::exists(kept) && !fs::is_empty(kept); }));
 
     auto status = game->wait(120);
     ASSERT_TRUE(status) << "the window session did not end";
@@ -218,8 +235,7 @@ TEST_F(WindowReplayTest, ASwapPlayedInAWindowReplaysHeadlessToTheSameStates) {
     EXPECT_TRUE(replay(dir.file("rec.txt")) == played);  // not EXPECT_EQ: a mismatch would print megabytes
 
     // What F9 kept is the session up to the key: the same states as far as it goes.
-    fs::path kept = fs::directory_iterator(dir.file("data/recordings"))->path();
-    const std::string replayedKept = replay(kept.string());
+    const std::string replayedKept = replay(fs::directory_iterator(kept)->path().string());
     EXPECT_GT(replayedKept.size(), 1000u);
     EXPECT_LT(replayedKept.size(), played.size());
     EXPECT_TRUE(played.compare(0, replayedKept.size(), replayedKept) == 0);
@@ -293,18 +309,11 @@ TEST_F(WindowReplayTest, DISABLED_AWholeLevelPlayedInAWindowReplaysHeadlessToThe
         if (!dump || (*dump)["frame"].get<std::uint64_t>() < lastMoveFrame + 45) continue;
         auto swap = pickSwap(*dump);
         if (!swap) continue;
-        if (window.empty()) {
-            window = xdotool("search --sync --name '^Lodestar$'");
-            window = window.substr(0, window.find('\n'));
-        }
+        if (window.empty()) window = gameWindow();
         auto from = jewelPixel(*dump, swap->first.first, swap->first.second);
         auto to = jewelPixel(*dump, swap->second.first, swap->second.second);
         if (!from || !to) continue;
-        auto [x1, y1] = toWindow(window, from->first, from->second);
-        auto [x2, y2] = toWindow(window, to->first, to->second);
-        xdotool("mousemove --window " + window + " " + std::to_string(x1) + " " + std::to_string(y1) +
-                " mousedown 1 sleep 0.15 mousemove --window " + window + " " + std::to_string(x2) + " " +
-                std::to_string(y2) + " sleep 0.15 mouseup 1");
+        drag(window, *from, *to, "0.15");
         lastMoveFrame = (*dump)["frame"].get<std::uint64_t>();
         ++swaps;
     }

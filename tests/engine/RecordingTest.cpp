@@ -87,7 +87,8 @@ TEST(RecordingTest, TheRingKeepsOnlyItsBoundAndSaysWhereItStarts) {
     ASSERT_EQ(r->options().size(), 2u);
     EXPECT_EQ(r->options()[0].value, 3);
     EXPECT_TRUE(r->options()[1].value.is_null());
-    EXPECT_EQ(r->checkCount(), 4u);  // frames 180, 210, 240 and the last one
+    for (int f = 151; f <= 250; ++f)  // every 30 frames, and the last one
+        EXPECT_EQ(r->check(f).has_value(), f % 30 == 0 || f == 250) << f;
     for (int f : {151, 199, 250}) EXPECT_EQ(r->frameTime(f, 1), 0.01f + 0.0001f * static_cast<float>(f % 7)) << f;
     InputState in;
     r->apply(160, in, nullptr);
