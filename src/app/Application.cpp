@@ -70,20 +70,23 @@ engine::backends::RenderConfig renderConfig(engine::Engine& eng, float density) 
     return rc;
 }
 
-// F9: the recent session, kept in the data folder for a bug report.
-void keepRecording(const engine::Recorder& recorder, engine::Engine& eng, const std::string& dataDir) {
+// F9: the recent session, kept in the data folder for a bug report. Returns what the window says.
+std::string keepRecording(const engine::Recorder& recorder, engine::Engine& eng, const std::string& dataDir) {
     std::string error;
     std::string path = newRecordingPath(dataDir, error);
     if (path.empty() || !recorder.saveRing(eng, path, error)) {
         engine::Log::Error("could not keep the recording: " + error);
-        return;
+        return "F9: could not keep the recording (see the log)";
     }
     const std::string frames = std::to_string(recorder.ringFrames()) + " frames";
-    if (recorder.ringFirstFrame() == 1)
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (recorder.ringFirstFrame() == 1) {
         engine::Log::Info("kept the session so far (" + frames + ") in " + path);
-    else
-        engine::Log::Info("kept the last " + frames + " of the session in " + path +
-                          "; the session is longer than that, so the file shows what happened but cannot be replayed");
+        return "F9: kept " + name + " in the data folder";
+    }
+    engine::Log::Info("kept the last " + frames + " of the session in " + path +
+                      "; the session is longer than that, so the file shows what happened but cannot be replayed");
+    return "F9: kept the last " + frames + " as " + name + " (too long to replay)";
 }
 
 }  // namespace
@@ -224,6 +227,8 @@ int run(const CommandLine& cl) {
     engine::InputState windowInput;                 // a replay's window steers nothing
     std::optional<std::uint64_t> replayDiffersAt;  // the first frame whose state check failed
     std::size_t replayChecks = 0;
+    std::string notice;  // what F9 did, shown for a few seconds
+    double noticeUntil = 0;
     using engine::backends::monotonicSeconds;
     FrameStats stats(cl.stats);
     bool showFigures = false;
@@ -245,7 +250,10 @@ int run(const CommandLine& cl) {
                 dt = static_cast<float>(now - last);
                 last = now;
                 if (dt > 0.1f) dt = 0.1f;  // a stall (window dragged, debugger) is not a leap in game time
-                if (recorder && window->functionKey(9)) keepRecording(*recorder, eng, dataDir);
+                if (recorder && window->functionKey(9)) {
+                    notice = keepRecording(*recorder, eng, dataDir);
+                    noticeUntil = now + 4;
+                }
             }
             if (replay) {
                 dt = replay->frameTime(next, dt);
@@ -285,6 +293,7 @@ int run(const CommandLine& cl) {
                 double drawStart = monotonicSeconds();
                 engine::DrawList list = eng.buildDrawList();
                 if (showFigures) list.caption = stats.live(fps, window->textureBytes(), window->drawingName());
+                if (drawStart < noticeUntil) list.caption = notice + (list.caption.empty() ? "" : "\n") + list.caption;
                 window->renderer().present(list);
                 double now = monotonicSeconds();
                 figures.presented = window->presented();
