@@ -216,3 +216,28 @@ for (const phone of phones) {
     await context.close();
   });
 }
+
+// A won level is saved in the browser's local storage: after a reload the level list shows its
+// stars and the next level open. The bot plays (?autoplay) on a seed it wins in under a minute;
+// the page is drawn at one device pixel per CSS pixel so that the software renderer keeps its pace.
+test('a won level survives a reload', async () => {
+  const phone = { ...phones[0], scale: 1 };
+  const { context, page, errors } = await openPhone(phone);
+  await load(page, '?level=1&seed=4&autoplay');
+  const started = Date.now();
+  await page.waitForFunction(() => window.lodestarPage.state().statics['Menu.IsWin'], null,
+                             { timeout: 180000, polling: 1000 });
+  await page.waitForFunction(() => /<Stars>[1-3]<\/Stars>/.test(localStorage.getItem('lodestar/DATA') || ''), null,
+                             { timeout: 30000, polling: 250 });
+  figures.winSeconds = Math.round((Date.now() - started) / 1000);
+  await page.waitForTimeout(2000);  // the stars and the counted-up score
+  await page.screenshot({ path: path.join(out, `${phone.name}-won.png`) });
+
+  await load(page, '?scene=MapSelect');
+  const s = (await state(page)).statics;
+  assert.ok(s['DataLoader.DataPlayer.Stars'][0] >= 1, 'level 1 keeps its stars');
+  assert.equal(s['DataLoader.DataPlayer.UnLocked'][1], 1, 'level 2 is open');
+  await page.screenshot({ path: path.join(out, `${phone.name}-levels-after-reload.png`) });
+  assert.deepEqual(errors, []);
+  await context.close();
+});

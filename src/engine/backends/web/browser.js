@@ -310,6 +310,11 @@ mergeInto(LibraryManager.library, {
     var dir = UTF8ToString(dirPtr);
     var a = {ctx: new Ctx(), dir: dir, buffers: {}, voices: {}, nextVoice: 1};
     LodestarBrowser.audio = a;
+    // For the page and its test: whether sound runs, and which clips are ready.
+    Module['lodestarAudio'] = function() {
+      var clips = Object.keys(a.buffers);
+      return {state: a.ctx.state, clips: clips.length, decoded: clips.filter(function(c) { return a.buffers[c]; }).length};
+    };
     var names;
     try {
       names = FS.readdir(dir);
