@@ -61,7 +61,8 @@ void Jewel::MoveToStart() {
     // A jewel held by a lock takes no part in runs until the lock breaks.
     if (BoardGrid<int>::inside(px, py) && !CellScript::followsLockRule(CellScript::map(px, py))) JewelProcessing();
     if (type == 99 && WinChecker()) callWin();
-    setState(103);
+    // Every landing shows itself, also a jewel's second landing in a cascade.
+    replayState(103);
     if (collider_) collider_->enabled = true;
 }
 
@@ -142,6 +143,14 @@ GameObject* Jewel::render() const { return gameObject() ? gameObject()->FindChil
 void Jewel::setState(int state) {
     if (auto* r = render())
         if (auto* an = r->GetComponent<Animator>()) an->SetInteger("state", state);
+}
+
+void Jewel::replayState(int state) {
+    if (auto* r = render())
+        if (auto* an = r->GetComponent<Animator>()) {
+            if (an->GetInteger("state") == state) an->restart();
+            else an->SetInteger("state", state);
+        }
 }
 
 void Jewel::describe(FieldVisitor& v) {

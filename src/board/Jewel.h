@@ -55,6 +55,8 @@ public:
     // The "Render" child with the sprite display and the animation controller.
     engine::GameObject* render() const;
     void setState(int state);
+    // Sets the look and plays it from its start, even when the jewel already shows it.
+    void replayState(int state);
 
     void describe(engine::FieldVisitor& v) override;
 

@@ -60,3 +60,21 @@ TEST(JewelLook, LandingNudgesAndRestPlayTheirAnimations) {
         EXPECT_EQ(j->gameObject()->localPosition, engine::Vec3(3, 4, -1));
     }
 }
+
+// A jewel that lands a second time, in a cascade, shows its landing again.
+TEST(JewelLook, EveryLandingShowsItsLook) {
+    PlayDriver d(2);
+    d.startLevel("t5_plain", 1, kQuietBoard);
+    d.seconds(3.3f + 1.3f);
+    Jewel* j = at(3, 1);
+    ASSERT_EQ(look(j)->clip, "jewel_land");
+    at(3, 0)->Destroying();
+    d.seconds(0.45f);
+    int frames = 0;
+    while (j->baseY == -1 && frames++ < 30) d.frames(1);  // the drop pass
+    while (j->baseY != -1 && frames++ < 60) d.frames(1);  // the fall of one row
+    ASSERT_EQ(j->PosMap, engine::Vec2(3, 0));
+    EXPECT_EQ(look(j)->GetInteger("state"), 103);
+    EXPECT_EQ(look(j)->clip, "jewel_land");
+    EXPECT_LT(look(j)->clipTime, 0.05f) << "the landing plays from its start";
+}
