@@ -18,7 +18,7 @@ nlohmann::json refJson(const RefBase& r) {
 
 class JsonVisitor : public FieldVisitor {
 public:
-    explicit JsonVisitor(nlohmann::json& out, bool scalarsOnly) : out_(out), scalarsOnly_(scalarsOnly) {}
+    explicit JsonVisitor(nlohmann::json& out) : out_(out) {}
     void field(const char* n, bool& v) override { out_[n] = v; }
     void field(const char* n, int& v) override { out_[n] = v; }
     void field(const char* n, std::uint8_t& v) override { out_[n] = static_cast<int>(v); }
@@ -33,10 +33,11 @@ public:
         out_[n] = a;
     }
     void field(const char* n, std::vector<int>& v) override { out_[n] = v; }
+    // A list of references is a list of ids, in order.
     void ref(const char* n, RefBase& r, int index) override {
         if (index < 0) {
             out_[n] = refJson(r);
-        } else if (!scalarsOnly_) {
+        } else {
             if (!out_.contains(n)) out_[n] = nlohmann::json::array();
             out_[n].push_back(refJson(r));
         }
@@ -62,7 +63,6 @@ public:
 
 private:
     nlohmann::json& out_;
-    bool scalarsOnly_;
 };
 
 // FNV-1a over the same values the dump writes; floats by their bits, so equal means identical.
@@ -155,7 +155,7 @@ std::uint64_t stateHash(Engine& engine) {
 
 nlohmann::json describeFields(const std::function<void(FieldVisitor&)>& describe) {
     nlohmann::json out = nlohmann::json::object();
-    JsonVisitor v(out, false);
+    JsonVisitor v(out);
     describe(v);
     return out;
 }
@@ -200,7 +200,7 @@ nlohmann::json dumpState(Engine& engine) {
         nlohmann::json fields = nlohmann::json::object();
         for (auto* b : o->behaviours()) {
             nlohmann::json f = nlohmann::json::object();
-            JsonVisitor v(f, true);
+            JsonVisitor v(f);
             b->describe(v);
             for (auto& [k, val] : f.items()) {
                 std::string key = fields.contains(k) ? b->typeName() + "." + k : k;

@@ -2,6 +2,9 @@
 // selected, and a board without moves in level mode and in classic mode.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/StateDump.h"
 #include "input/TouchTestBoard.h"
 
 using namespace t7;
@@ -72,6 +75,26 @@ TEST(TouchHint, HiddenWhileAJewelIsSelected) {
     }
     EXPECT_NEAR(Touch::supportTime, 3.0f, 0.02f);
     EXPECT_TRUE(t->ishold);
+}
+
+// The hint pair is in the state dump, as the ids of its two jewels.
+TEST(TouchHint, ThePairIsInTheStateDump) {
+    resetPlayStatics();
+    PlayDriver d(3);
+    d.startLevel("t7_plain", 1, swapBoard());
+    d.seconds(10.0f);
+    Touch* t = touch();
+    ASSERT_TRUE(t->SupportObj[0] && t->SupportObj[1]);
+    const auto dump = engine::dumpState(*d.eng);
+    int seen = 0;
+    for (const auto& o : dump["objects"])
+        if (o["name"] == "Touch") {
+            ++seen;
+            ASSERT_TRUE(o["fields"].contains("SupportObj"));
+            EXPECT_EQ(o["fields"]["SupportObj"],
+                      nlohmann::json::array({t->SupportObj[0]->id(), t->SupportObj[1]->id()}));
+        }
+    EXPECT_EQ(seen, 1);
 }
 
 // ---------------------------------------------------------------- no move left
