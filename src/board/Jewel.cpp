@@ -120,6 +120,11 @@ void Jewel::drop() {
     PosMap = Vec2(static_cast<float>(px), static_cast<float>(t));
 }
 
+bool Jewel::atRest() const {
+    const Vec3& p = gameObject()->localPosition;
+    return !isMove && !isDestroy && baseY == -1 && p.x == PosMap.x && p.y == PosMap.y;
+}
+
 bool Jewel::WinChecker() {
     const int row = static_cast<int>(std::lround(gameObject()->localPosition.y));
     return row == Editor::MinCell(static_cast<int>(PosMap.x));

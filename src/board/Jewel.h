@@ -36,6 +36,8 @@ public:
     int PosChecker(int px, int py);
     void drop();
     bool WinChecker();
+    // Still on its board position: not falling, sliding, about to move or being destroyed.
+    bool atRest() const;
     void PlayMoveAnimation(engine::Vec2 posmap2);
     engine::Routine MoveAnimation(engine::Vec2 posmap2);
 

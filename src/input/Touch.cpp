@@ -1,6 +1,7 @@
 #include "input/Touch.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "board/CellScript.h"
@@ -8,6 +9,7 @@
 #include "board/Jewel.h"
 #include "board/JewelController.h"
 #include "board/JewelSpawn.h"
+#include "board/Process.h"
 #include "engine/Api.h"
 #include "menus/Sound.h"
 #include "play/MapLoader.h"
@@ -51,12 +53,33 @@ Vec2 wholePos(const Vec2& p) { return {std::trunc(p.x), std::trunc(p.y)}; }
 void playSound(void (Sound::*effect)()) {
     if (auto* s = Sound::get()) (s->*effect)();
 }
+
+// Something on the board still falls, slides or is about to drop: it may yet hold a move.
+bool boardInMotion() {
+    if (Process::DropTimer > 0) return true;
+    for (int x = 0; x < kBoardCols; ++x)
+        for (int y = 0; y < kBoardRows; ++y)
+            if (const Jewel* j = JewelSpawn::jewelAt(x, y); j && !j->atRest()) return true;
+    return false;
+}
+
+std::string boardPos(const Vec2& p) {
+    return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+}
+
+// Every swap attempt goes into the state dump: game time, the two board positions, the outcome.
+void logSwap(const Vec2& p1, const Vec2& p2, const char* outcome) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.3f", Time::time());
+    DumpLog::Record("swaps", std::string(time) + " " + boardPos(p1) + " " + boardPos(p2) + " " + outcome);
+}
 }  // namespace
 
 void Touch::Awake() {
     sp = Supporter();
     Editor::down = false;
     supportTimeRp = kSearchAfterStart;
+    DumpLog::lists().try_emplace("swaps");  // a play's dumps always list its swap attempts
 }
 
 void Touch::Start() {
@@ -75,13 +98,18 @@ void Touch::Update() {
         }
     }
 
+    // A selection whose jewel has moved or gone, or whose marker a hit took away, is over; so is
+    // every selection once the play has ended.
+    if ((ishold || JewelSelected) && selectionStale()) dropSelection();
+
     // 2. Selection and target. A selection outlives the release: drag onto a neighbour or tap it.
     if (!Editor::down && !isMove && !Menu::ended()) {
         if (Input::pointerDown() && !ishold && !JewelSelected) {
             Pointer = ObjRef(CheckTouch(Input::pointerPosition()));
             auto* hit = Pointer.get();
-            if (auto* jewel = isJewelName(hit) ? jewelOf(hit) : nullptr; jewel && !jewel->isMove && !jewel->isDestroy) {
+            if (auto* jewel = isJewelName(hit) ? jewelOf(hit) : nullptr; jewel && jewel->atRest()) {
                 JewelSelected = Pointer;
+                selectedAt_ = jewel->PosMap;
                 addSelectEffect(JewelSelected.get());
                 Pointer.reset();
                 ishold = true;
@@ -94,7 +122,9 @@ void Touch::Update() {
             removeSupportEffect(SupportObj);
             ObjPointer = ObjRef(CheckTouch(Input::pointerPosition()));
             auto* over = ObjPointer.get();
-            if (isJewelName(over) && over != JewelSelected.get() && !isCheck) {
+            // A target still on its way somewhere is not taken yet: swaps go between board positions.
+            const Jewel* target = isJewelName(over) ? jewelOf(over) : nullptr;
+            if (isJewelName(over) && over != JewelSelected.get() && !isCheck && (!target || target->atRest())) {
                 isCheck = true;
                 JewelMatch = ObjPointer;
                 if (DistanceCheck(JewelSelected.get(), JewelMatch.get())) {
@@ -129,13 +159,34 @@ void Touch::Update() {
     // 5. The hint timers; an ended play looks for no more moves.
     if (!Menu::ended()) SupposterTimeCountdown();
 
-    // The demo bot plays a hint as soon as there is one and the board takes input.
-    if (autoplayEnabled && SupportObj[0] && SupportObj[1] && !Editor::down && !isMove && !ishold && !JewelSelected &&
-        !isPause && !Menu::ended()) {
+    // The demo bot plays a hint as soon as there is one and a player could swap it.
+    if (autoplayEnabled && botMayPlay()) {
         autoplay();
         // As a player's selection would, the move ends the hint, so the next search can run.
         removeSupportEffect(SupportObj);
     }
+}
+
+bool Touch::selectionStale() const {
+    const Jewel* jewel = jewelOf(JewelSelected.get());
+    if (!jewel || !jewel->atRest() || jewel->PosMap != selectedAt_) return true;
+    if (markerPlaced_ && !marker_) return true;
+    return Menu::ended();
+}
+
+void Touch::dropSelection() {
+    RemoveSelectEffect(JewelSelected.get());
+    JewelSelected.reset();
+    JewelMatch.reset();
+    ishold = false;
+    isCheck = false;
+}
+
+bool Touch::botMayPlay() const {
+    const Jewel* a = jewelOf(SupportObj[0].get());
+    const Jewel* b = jewelOf(SupportObj[1].get());
+    return a && b && a->atRest() && b->atRest() && !Editor::down && !isMove && !ishold && !JewelSelected &&
+           !isPause && !Menu::ended();
 }
 
 GameObject* Touch::CheckTouch(Vec3 mouseposition) {
@@ -151,23 +202,19 @@ void Touch::addSelectEffect(GameObject* obj) {
     if (!BoardGrid<int>::inside(static_cast<int>(p.x), static_cast<int>(p.y))) return;
     auto* cell = CellScript::Cells(static_cast<int>(p.x), static_cast<int>(p.y)).get();
     if (!cell) return;
+    RemoveSelectEffect(nullptr);  // one marker at a time
     auto* marker = Object::Instantiate(templ, cell);
     marker->name = templ->name;
     marker->localPosition = {0, 0, -1.1f};
+    marker_ = ObjRef(marker);
+    markerPlaced_ = true;
 }
 
-void Touch::RemoveSelectEffect(GameObject* obj) {
-    auto* jewel = jewelOf(obj);
-    if (!jewel) return;
-    Vec2 p = wholePos(jewel->PosMap);
-    if (!BoardGrid<int>::inside(static_cast<int>(p.x), static_cast<int>(p.y))) return;
-    auto* cell = CellScript::Cells(static_cast<int>(p.x), static_cast<int>(p.y)).get();
-    if (!cell || cell->childCount() < 1) return;
-    // A cell with a lock or ice keeps that as its first child, so the marker is looked up by
-    // name there; on a plain cell the marker is the first child.
-    auto* templ = vienxanh.get();
-    GameObject* marker = templ ? cell->FindChild(templ->name) : cell->GetChild(0);
-    if (marker) Object::Destroy(marker);
+void Touch::RemoveSelectEffect(GameObject*) {
+    // The marker goes from the cell it was put on, wherever its jewel has gone since.
+    if (auto* marker = marker_.get()) Object::Destroy(marker);
+    marker_.reset();
+    markerPlaced_ = false;
 }
 
 bool Touch::DistanceCheck(GameObject* obj1, GameObject* obj2) {
@@ -184,12 +231,15 @@ void Touch::WaitToBack(GameObject* obj1, GameObject* obj2) {
 
     auto* j1 = jewelOf(obj1);
     auto* j2 = jewelOf(obj2);
+    const Vec2 p1 = j1 ? j1->PosMap : Vec2(-1, -1), p2 = j2 ? j2->PosMap : Vec2(-1, -1);
     if (j1 && j2 && j1->type == kColourBomb && j2->type != kStarJewel) {
+        logSwap(p1, p2, "sweep");
         StartCoroutine(Editor::DestroyAllType(ObjRef(obj2)));
         JewelSwap(obj1, obj2);
         j1->Destroying();
         j2->Destroying();
     } else if (j1 && j2 && j2->type == kColourBomb && j1->type != kStarJewel) {
+        logSwap(p1, p2, "sweep");
         StartCoroutine(Editor::DestroyAllType(ObjRef(obj1)));
         JewelSwap(obj1, obj2);
         j1->Destroying();
@@ -198,13 +248,15 @@ void Touch::WaitToBack(GameObject* obj1, GameObject* obj2) {
         const bool forward = BackChecker(obj1, obj2);
         const bool backward = BackChecker(obj2, obj1);
         if (forward || backward) {
+            logSwap(p1, p2, "swap");
+            // The slide targets are the board positions the two jewels leave.
+            JewelSwap(obj1, obj2);
             ListSwap(obj1, obj2);
             j1->JewelProcessing();
             j2->JewelProcessing();
-            JewelSwap(obj1, obj2);
         } else {
+            logSwap(p1, p2, "refused");
             // Refused: both nudge towards each other and come back; nothing changes places.
-            const Vec2 p1 = j1->PosMap, p2 = j2->PosMap;
             j1->PlayMoveAnimation(p2);
             j2->PlayMoveAnimation(p1);
             playSound(&Sound::unSwap);
@@ -261,10 +313,12 @@ void Touch::JewelSwap(GameObject* obj1, GameObject* obj2) {
     auto* j1 = jewelOf(obj1);
     auto* j2 = jewelOf(obj2);
     if (!j1 || !j2) return;
-    postmp = std::trunc(obj1->localPosition.x);
-    postmp1 = std::trunc(obj2->localPosition.x);
-    postmp3 = std::trunc(obj1->localPosition.y);
-    postmp4 = std::trunc(obj2->localPosition.y);
+    // From board positions, not from where the jewels are drawn: a jewel whose last move has not
+    // ended yet would otherwise slide off the board's grid.
+    postmp = std::trunc(j1->PosMap.x);
+    postmp1 = std::trunc(j2->PosMap.x);
+    postmp3 = std::trunc(j1->PosMap.y);
+    postmp4 = std::trunc(j2->PosMap.y);
     j1->X = postmp1;
     j2->X = postmp;
     j1->Y = postmp4;
@@ -303,6 +357,8 @@ void Touch::Supposter() {
     sp.SetVirtualJewel();
     SupportObj = sp.MoveSupportPiece();
     if (SupportObj[0]) return;
+    // Only a still board is judged to have no move: jewels on their way may yet make one.
+    if (boardInMotion()) return;
     if (MapLoader::Mode == 1) {
         StartCoroutine(waitnomove());
         supportTimeRp = kSearchAfterStart;
@@ -345,23 +401,9 @@ Routine Touch::waittodopause(int sprite, int sprite1) {
 }
 
 void Touch::autoplay() {
-    auto* a = SupportObj[0].get();
-    auto* b = SupportObj[1].get();
-    if (!a || !b) return;
-    auto* ja = jewelOf(a);
-    auto* jb = jewelOf(b);
-    if (!ja || !jb) return;
-    if (ja->type == kColourBomb) {
-        StartCoroutine(Editor::DestroyAllType(SupportObj[1]));
-        JewelSwap(a, b);
-        ja->Destroying();
-        jb->Destroying();
-    } else {
-        ListSwap(a, b);
-        ja->JewelProcessing();
-        jb->JewelProcessing();
-        JewelSwap(a, b);
-    }
+    // The bot's move is a player's swap: the same run test and colour-bomb rules, the same
+    // cooldown and search delay after it, so it never plays into a board still in motion.
+    if (SupportObj[0] && SupportObj[1]) WaitToBack(SupportObj[0].get(), SupportObj[1].get());
 }
 
 void Touch::classiclose() {

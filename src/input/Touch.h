@@ -59,4 +59,12 @@ public:
 
     void describe(engine::FieldVisitor& v) override;
     static void describeStatics(engine::FieldVisitor& v);
+
+private:
+    ObjRef marker_;                     // the selection marker this controller put on a cell
+    bool markerPlaced_ = false;         // one was put there for the current selection
+    engine::Vec2 selectedAt_{-1, -1};   // where the selected jewel was when it was selected
+    bool selectionStale() const;
+    void dropSelection();
+    bool botMayPlay() const;
 };

@@ -77,7 +77,8 @@ TEST_F(HeadlessRunTest, BadArgumentsAndBadScriptsExitWithAMessage) {
 // and the won level's best score and stars.
 TEST_F(HeadlessRunTest, AWonLevelIsThereForTheNextRun) {
     const std::string saves = " --data-dir " + p("saves");
-    auto won = lodestar("--headless --autoplay --level 1 --seed 1 --frames 4500 --dump-state " + p("won.json") + saves);
+    // The bot swaps at a player's pace and wins level 1 with seed 1 after about 115 s.
+    auto won = lodestar("--headless --autoplay --level 1 --seed 1 --frames 7800 --dump-state " + p("won.json") + saves);
     ASSERT_EQ(won.status, 0) << won.output;
     auto play = nlohmann::json::parse(readFile(dir / "won.json"));
     ASSERT_TRUE(play["statics"]["Menu.IsWin"].get<bool>()) << "the bot wins level 1 with seed 1";

@@ -31,7 +31,8 @@ TEST(TouchAutoplay, PlaysTheHintOnlyWhenTheBoardTakesInput) {
     Touch* t = touch();
     ASSERT_TRUE(t->SupportObj[0]);
     EXPECT_EQ(jewelAt(2, 0)->type, 1) << "not played while paused";
-    // Back in play, the one move of the start position is played at once, as a swap.
+    // Back in play, the one move of the start position is played at once, as a player's swap:
+    // the same cooldown and search delay follow it.
     d.back();
     d.frames(1);
     ASSERT_FALSE(Touch::isPause);
@@ -39,7 +40,8 @@ TEST(TouchAutoplay, PlaysTheHintOnlyWhenTheBoardTakesInput) {
     d.frames(1);
     EXPECT_EQ(jewelObj(3, 0), a);
     EXPECT_FALSE(t->SupportObj[0]) << "the played hint is cleared, so the next search can run";
-    EXPECT_FALSE(t->isMove) << "no cooldown of its own";
+    EXPECT_TRUE(t->isMove) << "the cooldown of a swap";
+    EXPECT_NEAR(Touch::supportTimeRp, 1.5f, 1e-4);
 }
 
 TEST(TouchAutoplay, WinsAnEasyLevel) {

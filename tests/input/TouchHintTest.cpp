@@ -157,6 +157,25 @@ TEST(TouchNoMove, ClassicModeEndsThePlayOnce) {
     EXPECT_EQ(d.takeSounds(), std::vector<std::string>{"fail"});
 }
 
+// Jewels still on their way may yet make a move: only a still board is judged to have none.
+TEST(TouchNoMove, ABoardInMotionIsNotJudgedToHaveNoMove) {
+    resetPlayStatics();
+    PlayDriver d(5);
+    d.startClassic(swapBoard());
+    d.seconds(8.0f);
+    Touch* t = touch();
+    t->removeSupportEffect(t->SupportObj);
+    removeAllMoves();
+    Jewel* moving = jewelAt(3, 4);
+    moving->isMove = true;
+    Touch::supportTimeRp = 0;
+    d.frames(30);
+    EXPECT_FALSE(Menu::IsLose);
+    moving->isMove = false;
+    d.frames(1);
+    EXPECT_TRUE(Menu::IsLose);
+}
+
 // classiclose: the best classic score only grows.
 TEST(TouchNoMove, ClassicLossKeepsTheBestScore) {
     struct Case {

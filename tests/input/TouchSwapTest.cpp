@@ -118,6 +118,9 @@ TEST_P(GestureCase, ExchangesTheJewelsAndStartsTheCooldown) {
     EXPECT_TRUE(b->GetComponent<Jewel>()->isDestroy);
     EXPECT_FALSE(a->GetComponent<Jewel>()->isDestroy);
     EXPECT_FALSE(heard(d.takeSounds(), "unSwap"));
+    const auto& swaps = engine::DumpLog::lists()["swaps"];
+    ASSERT_EQ(swaps.size(), 1u);
+    EXPECT_TRUE(swaps[0].ends_with(" 2,0 3,0 swap")) << swaps[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(TouchSwap, GestureCase,
@@ -207,8 +210,9 @@ INSTANTIATE_TEST_SUITE_P(TouchSelection, ElsewhereCase,
                          ::testing::Values(Elsewhere::SelectedJewel, Elsewhere::NothingThere, Elsewhere::PauseButton),
                          [](const auto& info) { return elsewhereName(info.param); });
 
-// Only the first jewel must be still; a target that moves or is being destroyed is taken.
-TEST_F(TouchSwap, OnlyTheFirstJewelMustBeStill) {
+// Swaps go between jewels at rest on their cells: a moving first jewel is not selected, and a
+// moving target is not taken until it rests under the pointer.
+TEST_F(TouchSwap, BothJewelsMustBeStill) {
     struct Case {
         const char* name;
         bool firstMoves, firstDestroyed, targetMoves;
@@ -217,7 +221,7 @@ TEST_F(TouchSwap, OnlyTheFirstJewelMustBeStill) {
     const Case cases[] = {
         {"first moving", true, false, false, false, false},
         {"first being destroyed", false, true, false, false, false},
-        {"target moving", false, false, true, true, true},
+        {"target moving", false, false, true, true, false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +241,71 @@ TEST_F(TouchSwap, OnlyTheFirstJewelMustBeStill) {
         d.pressCell(3, 0);
         d.frames(1);
         EXPECT_EQ(jewelObj(3, 0) == first->gameObject(), c.swapped);
+        if (c.targetMoves) {
+            EXPECT_EQ(touch()->JewelSelected.get(), first->gameObject()) << "the selection waits";
+            target->isMove = false;
+            d.frames(1);
+            EXPECT_EQ(jewelObj(3, 0), first->gameObject()) << "taken once it rests under the pointer";
+        }
     }
+}
+
+// ---------------------------------------------------------------- selections that end by themselves
+
+enum class Stale { Destroyed, Falls, Rebuilt };
+struct StaleCase : TouchSwap, ::testing::WithParamInterface<Stale> {};
+
+std::string staleName(Stale s) {
+    static const char* const names[] = {"Destroyed", "Falls", "Rebuilt"};
+    return names[static_cast<int>(s)];
+}
+
+bool anyMarker() {
+    for (int x = 0; x < kBoardCols; ++x)
+        for (int y = 0; y < kBoardRows; ++y)
+            if (markerOn(x, y)) return true;
+    return false;
+}
+
+// A selection ends with its jewel: its marker goes from the cell it was put on, and the jewels
+// that then arrive under the resting pointer start no swap.
+TEST_P(StaleCase, TheSelectionIsDroppedWithItsMarker) {
+    tap(2, 1);
+    Touch* t = touch();
+    ASSERT_EQ(t->JewelSelected.get(), jewelObj(2, 1));
+    ASSERT_TRUE(markerOn(2, 1));
+    engine::DumpLog::lists()["swaps"].clear();
+    switch (GetParam()) {
+        case Stale::Destroyed: jewelAt(2, 1)->Destroying(); break;
+        case Stale::Falls: jewelAt(2, 0)->Destroying(); break;  // the selected jewel falls into its place
+        case Stale::Rebuilt: JewelSpawn::isRespawn = true; break;
+    }
+    d.seconds(0.5f);  // the drop pass has begun
+    EXPECT_FALSE(t->ishold);
+    EXPECT_FALSE(t->JewelSelected);
+    d.seconds(2.0f);
+    EXPECT_FALSE(t->ishold);
+    EXPECT_FALSE(anyMarker());
+    EXPECT_TRUE(engine::DumpLog::lists()["swaps"].empty()) << "no swap attempt without input";
+    EXPECT_FALSE(t->isMove);
+}
+
+INSTANTIATE_TEST_SUITE_P(TouchSelection, StaleCase, ::testing::Values(Stale::Destroyed, Stale::Falls, Stale::Rebuilt),
+                         [](const auto& info) { return staleName(info.param); });
+
+// A jewel whose last slide has not begun yet is swapped from and to board positions, so both
+// come to rest on their new cells.
+TEST_F(TouchSwap, SlidesGoBetweenBoardPositions) {
+    auto* a = jewelObj(2, 0);
+    auto* b = jewelObj(3, 0);
+    b->localPosition.x = 4;  // as if its slide from (4, 0) had not begun
+    touch()->WaitToBack(a, b);
+    EXPECT_EQ(a->GetComponent<Jewel>()->X, 3);
+    EXPECT_EQ(a->GetComponent<Jewel>()->Y, 0);
+    EXPECT_EQ(b->GetComponent<Jewel>()->X, 2);
+    d.seconds(0.5f);
+    EXPECT_EQ(a->localPosition, engine::Vec3(3, 0, -1));
+    EXPECT_EQ(a->GetComponent<Jewel>()->PosMap, Vec2(3, 0));
 }
 
 // ---------------------------------------------------------------- refused swaps
@@ -261,6 +329,8 @@ TEST_F(TouchSwap, RefusedSwapNudgesBothPlaysUnswapAndLocksInputForAFifthOfASecon
     EXPECT_NEAR(Touch::supportTimeRp, 1.5f - kDt, 1e-4);
     EXPECT_FALSE(t->JewelSelected);
     EXPECT_FALSE(markerOn(4, 3));
+    ASSERT_EQ(engine::DumpLog::lists()["swaps"].size(), 1u);
+    EXPECT_TRUE(engine::DumpLog::lists()["swaps"][0].ends_with(" 4,3 5,3 refused"));
 
     // The cooldown: 0.2 s in which a press selects nothing.
     EXPECT_TRUE(t->isMove);
