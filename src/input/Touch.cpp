@@ -231,19 +231,23 @@ void Touch::WaitToBack(GameObject* obj1, GameObject* obj2) {
 
     auto* j1 = jewelOf(obj1);
     auto* j2 = jewelOf(obj2);
+    // The sweep's first step runs at once and may already have destroyed either jewel (the first
+    // of its kind in the sweep's order): a jewel is destroyed once.
+    auto destroyBoth = [&] {
+        if (!j1->isDestroy) j1->Destroying();
+        if (!j2->isDestroy) j2->Destroying();
+    };
     const Vec2 p1 = j1 ? j1->PosMap : Vec2(-1, -1), p2 = j2 ? j2->PosMap : Vec2(-1, -1);
     if (j1 && j2 && j1->type == kColourBomb && j2->type != kStarJewel) {
         logSwap(p1, p2, "sweep");
         StartCoroutine(Editor::DestroyAllType(ObjRef(obj2)));
         JewelSwap(obj1, obj2);
-        j1->Destroying();
-        j2->Destroying();
+        destroyBoth();
     } else if (j1 && j2 && j2->type == kColourBomb && j1->type != kStarJewel) {
         logSwap(p1, p2, "sweep");
         StartCoroutine(Editor::DestroyAllType(ObjRef(obj1)));
         JewelSwap(obj1, obj2);
-        j1->Destroying();
-        j2->Destroying();
+        destroyBoth();
     } else if (j1 && j2) {
         const bool forward = BackChecker(obj1, obj2);
         const bool backward = BackChecker(obj2, obj1);

@@ -7,6 +7,7 @@
 
 #include "engine/InputScript.h"
 #include "input/TouchTestBoard.h"
+#include "play/Effect.h"
 #include "scenes/Launch.h"
 
 using namespace t7;
@@ -410,6 +411,34 @@ TEST_P(BombCase, SweepsTheTargetsKindOrIsRefusedWithTheStar) {
     EXPECT_FALSE(Editor::down);
     EXPECT_TRUE(Menu::isRun);
     for (auto& r : sameKind) EXPECT_FALSE(r) << "every jewel of the swept kind is gone";
+}
+
+// The sweep's first step runs at once: it may already destroy the target (the first of its kind
+// in the sweep's order) or, with two bombs, the selected bomb. Each jewel is still destroyed once.
+TEST(TouchColourBombOnce, EachJewelIsDestroyedOnce) {
+    struct Case {
+        const char* name;
+        std::map<std::pair<int, int>, int> over;
+        int ax, ay, bx, by;
+    };
+    const Case cases[] = {
+        {"the target is the first of its kind", {{{2, 1}, 9}}, 2, 1, 2, 0},  // (2, 0) holds the only 1
+        {"two bombs", {{{3, 1}, 9}, {{4, 1}, 9}}, 3, 1, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetPlayStatics();
+        PlayDriver d{7};
+        d.startLevel("t7_plain", 1, swapBoard(c.over));
+        settle(d);
+        const int counted = Effect::bonusLighting;
+        d.pressCell(c.ax, c.ay);
+        d.frames(1);
+        d.moveCell(c.bx, c.by);
+        d.frames(1);
+        d.seconds(0.3f);  // both have been scored; the sweep has met nothing else yet
+        EXPECT_EQ(Effect::bonusLighting - counted, 2) << "two jewels destroyed, each counted once";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TouchColourBomb, BombCase,
