@@ -33,7 +33,7 @@ WebGame* page = nullptr;
 void stop(const std::string& why) {
     if (!why.empty()) std::cerr << "lodestar: " << why << "\n";
     emscripten_cancel_main_loop();
-    lodestar_page_ended();
+    lodestar_page_ended(why.c_str());
 }
 
 // The art, the font and the sounds are read by the browser; the first scene starts when they are.

@@ -27,5 +27,5 @@ void lodestar_storage_remove(const char* key);
 int lodestar_open_url(const char* url);
 void lodestar_page_progress(const char* text, float fraction);
 void lodestar_page_frame();
-void lodestar_page_ended();
+void lodestar_page_ended(const char* why);
 }

@@ -17,6 +17,9 @@ class WebCanvas : public Window {
 public:
     explicit WebCanvas(const RenderConfig& config) : owned_(std::make_unique<WebGlRenderer>(config)) {
         renderer_ = owned_.get();
+        // Phones drop the WebGL context of a page in the background; asking for it back (the lost
+        // handler's true) gets it restored, and everything drawn is made again.
+        emscripten_set_webglcontextlost_callback("#canvas", this, false, &WebCanvas::lost);
         emscripten_set_webglcontextrestored_callback("#canvas", this, false, &WebCanvas::restored);
     }
 
@@ -64,6 +67,7 @@ public:
     }
 
 private:
+    static EM_BOOL lost(int, const void*, void*) { return true; }
     static EM_BOOL restored(int, const void*, void* self) {
         static_cast<WebCanvas*>(self)->renderer_->contextRestored();
         return true;

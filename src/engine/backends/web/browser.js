@@ -463,8 +463,8 @@ mergeInto(LibraryManager.library, {
     if (window.lodestarPage) window.lodestarPage.frame();
   },
 
-  // The game has ended (the player quit from its menu).
-  lodestar_page_ended: function() {
-    if (window.lodestarPage) window.lodestarPage.ended();
+  // The game has ended: the player quit from its menu (`whyPtr` empty), or it failed.
+  lodestar_page_ended: function(whyPtr) {
+    if (window.lodestarPage) window.lodestarPage.ended(UTF8ToString(whyPtr));
   },
 });
