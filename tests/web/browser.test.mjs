@@ -211,6 +211,15 @@ for (const phone of phones) {
     await page.screenshot({ path: path.join(out, `${phone.name}-play.png`) });
     assert.ok((await state(page)).statics['MapLoader.score'] > 0, 'the swaps scored');
 
+    // The browser's back button pauses the play, as a phone's back key does; Escape resumes it.
+    await page.goBack();
+    await page.waitForFunction(() => window.lodestarPage.state().statics['Touch.isPause'], null, { timeout: 5000 });
+    await page.screenshot({ path: path.join(out, `${phone.name}-paused.png`) });
+    assert.equal(new URL(page.url()).search, '?level=1&seed=7', 'going back stays on the game');
+    await page.waitForTimeout(500);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !window.lodestarPage.state().statics['Touch.isPause'], null, { timeout: 5000 });
+
     figures[phone.name] = { firstFrameMs: Math.round(firstFrame), playFps: fps };
     assert.deepEqual(errors, []);
     await context.close();
