@@ -31,7 +31,8 @@ const char* usageText() {
            "  --map NAME          play the level file Resources/Maps/NAME in level mode\n"
            "  --classic           play classic mode\n"
            "  --board FILE        start position of the first fill (9 lines of 7 jewel types, 3b/3r/3c/3t, or '.')\n"
-           "  --autoplay          a bot plays every hint as soon as it is found\n"
+           "  --autoplay          a bot plays every hint as soon as it is found (also --autoplay=hint)\n"
+           "  --autoplay=greedy   a stronger bot: of every legal swap it plays the one that does most\n"
            "  --input FILE        scripted pointer and back-key events by frame\n"
            "  --record FILE       write the session as a recording (start, frame times, input)\n"
            "  --replay FILE       replay a recording frame by frame (with --headless: without a window)\n"
@@ -110,6 +111,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             }
         } else if (opt == "--classic") cl.launch.classic = true;
         else if (opt == "--autoplay" || opt == "--autoplay=hint") cl.launch.autoplay = true;
+        else if (opt == "--autoplay=greedy") cl.launch.autoplay = cl.launch.greedy = true;
         else {
             std::string* target = nullptr;
             if (opt == "--scene") target = &cl.launch.scene;

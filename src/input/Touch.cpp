@@ -11,6 +11,7 @@
 #include "board/JewelSpawn.h"
 #include "board/Process.h"
 #include "engine/Api.h"
+#include "input/GreedyBot.h"
 #include "menus/Sound.h"
 #include "play/MapLoader.h"
 #include "play/Menu.h"
@@ -406,8 +407,12 @@ Routine Touch::waittodopause(int sprite, int sprite1) {
 
 void Touch::autoplay() {
     // The bot's move is a player's swap: the same run test and colour-bomb rules, the same
-    // cooldown and search delay after it, so it never plays into a board still in motion.
-    if (SupportObj[0] && SupportObj[1]) WaitToBack(SupportObj[0].get(), SupportObj[1].get());
+    // cooldown and search delay after it, so it never plays into a board still in motion. It
+    // moves when the hint is ready, as a player who waits for the board to settle would.
+    std::array<ObjRef, 2> move = SupportObj;
+    if (autoplayGreedy)
+        if (auto best = GreedyBot().choose(*this); best[0] && best[1]) move = best;
+    if (move[0] && move[1]) WaitToBack(move[0].get(), move[1].get());
 }
 
 void Touch::classiclose() {
@@ -452,4 +457,5 @@ void Touch::describeStatics(FieldVisitor& v) {
     v.field("supportTimeRp", supportTimeRp);
     v.field("isPause", isPause);
     v.field("autoplayEnabled", autoplayEnabled);
+    v.field("autoplayGreedy", autoplayGreedy);
 }

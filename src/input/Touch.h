@@ -15,6 +15,8 @@ public:
     static inline bool isPause = false;
     // Plays every hint as soon as it is present and the board takes input (--autoplay).
     static inline bool autoplayEnabled = false;
+    // With autoplay: the stronger bot chooses the move instead of playing the hint (--autoplay=greedy).
+    static inline bool autoplayGreedy = false;
 
     ObjRef Pointer;
     ObjRef ObjPointer;

@@ -92,6 +92,7 @@ std::optional<BoardGrid<int>> readBoardFile(const std::string& path, std::string
 std::string configure(engine::Engine& engine, const LaunchOptions& options, std::string& error) {
     for (auto& [name, builder] : SceneCatalog::all()) engine.registerScene(name, builder);
     Touch::autoplayEnabled = options.autoplay;
+    Touch::autoplayGreedy = options.autoplay && options.greedy;
     if (!options.boardText.empty()) {
         JewelSpawn::startBoard = parseBoard(options.boardText, options.boardFile, error);
         if (!JewelSpawn::startBoard) return "";

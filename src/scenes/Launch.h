@@ -17,6 +17,7 @@ struct LaunchOptions {
     std::string boardFile;  // --board FILE: start position of the first fill
     std::string boardText;  // or that position itself (a replay carries it); boardFile names it
     bool autoplay = false;  // --autoplay
+    bool greedy = false;    // --autoplay=greedy: the stronger bot
     bool headless = false;
 };
 
