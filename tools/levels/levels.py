@@ -164,7 +164,7 @@ def shape_tower(rng):
 
 def shape_columns(rng):
     x = rng.pick([1, 2])
-    top, bottom = rng.pick([(7, 1), (6, 2), (7, 0), (6, 0), (8, 2), (8, 1)])
+    top, bottom = rng.pick([(7, 1), (6, 2), (5, 0), (6, 0), (8, 2), (8, 3)])
     return _full() - _mirror({(x, y) for y in range(bottom, top + 1)})
 
 
@@ -216,8 +216,8 @@ def shape_lattice(rng):
 
 def shape_arrow(rng):
     return _rows(rng.pick([
-        [1, 3, 5, 7, 3, 3, 3, 3, 3], [3, 5, 7, 7, 3, 3, 3, 3, 3], [1, 3, 5, 7, 7, 5, 5, 5, 5],
-        [3, 5, 7, 5, 5, 5, 5, 5, 5],
+        [1, 3, 5, 7, 7, 3, 3, 3, 3], [3, 5, 7, 7, 3, 3, 3, 3, 3], [1, 3, 5, 7, 7, 5, 5, 5, 5],
+        [3, 5, 7, 7, 5, 5, 5, 5, 5],
     ]))
 
 
@@ -317,36 +317,56 @@ def pairs_of(cells):
 
 
 # --- difficulty model --------------------------------------------------------------------------
-# The work a board asks for, in hits: every layer is one jewel destroyed on its cell, and locks,
-# ice and cells that runs reach only one way add their share. `work_target` says how much work a
-# planned difficulty asks for; both are calibrated against the checker's measurements.
+# How long the greedy bot takes to win a board, in seconds of play, estimated from what the board
+# asks for. The numbers were fitted to the checker's measurements (20 seeds of every level): each
+# shape has its own base time for a plain board, and every extra layer, lock and ice adds to it.
+# Holes that leave cells only one way for runs to reach them (a column one cell wide, a row
+# between holes) cost the most. Refit them when the game's rules or the bot change.
 
-LOCK_WORK = 3.0
-LOCK_HIGH_WORK = 1.0   # more per row above the bottom: a high lock holds its column empty longer
-ICE_WORK = 2.0
-ONE_WAY_WORK = 0.5     # a cell that only a row (or only a column) of runs can reach
+SHAPE_SECONDS = {
+    "cross": 55, "full": 56, "vase": 58, "diamond": 60, "rounded": 63, "heart": 64, "arrow": 65,
+    "hourglass": 67, "tower": 68, "arch": 68, "pyramid": 69, "lattice": 69, "windows": 69, "bowtie": 70,
+    "stairs": 70, "pillars": 72, "frame": 74, "ring": 75, "islands": 76, "split": 95, "columns": 97,
+}
+EXTRA_LAYER = 0.52    # every layer beyond the first
+HIGH_LAYER = 0.31     # and again for every layer beyond the third
+LOCK = 0.17
+LOCK_ROW = 0.09       # per cell held empty under a lock
+ICE = 1.29
+ONE_WAY_LAYER = 0.99  # per layer of a cell that runs reach only along its row, or only its column
 
 
-def work(board):
+def one_way(cells, x, y):
+    row = any(all((x + s + k, y) in cells for k in range(3)) for s in (-2, -1, 0))
+    col = any(all((x, y + s + k) in cells for k in range(3)) for s in (-2, -1, 0))
+    return not (row and col)
+
+
+def estimate(board, shape):
+    """Seconds of play the greedy bot is expected to need for this board."""
     cells = set(board)
-    total = 0.0
+    total = float(SHAPE_SECONDS.get(shape, 63))  # hand-made boards are mostly open
     for (x, y), code in board.items():
-        total += layers_of(code)
+        layers = layers_of(code)
+        total += EXTRA_LAYER * (layers - 1) + HIGH_LAYER * max(0, layers - 3)
         eff = effect_of(code)
         if eff == "lock":
-            below = sum(1 for yy in range(y) if (x, yy) in cells)
-            total += LOCK_WORK + LOCK_HIGH_WORK * below
+            total += LOCK + LOCK_ROW * sum(1 for yy in range(y) if (x, yy) in cells)
         elif eff == "ice":
-            total += ICE_WORK
-        row = any(all((x + s + k, y) in cells for k in range(3)) for s in (-2, -1, 0))
-        col = any(all((x, y + s + k) in cells for k in range(3)) for s in (-2, -1, 0))
-        if not (row and col):
-            total += ONE_WAY_WORK
+            total += ICE
+        if one_way(cells, x, y):
+            total += ONE_WAY_LAYER * layers
     return total
 
 
-def work_target(difficulty):
-    return 36.0 + 13.0 * difficulty
+# The plans' difficulty scale: difficulty 1 is a plain open board (about a minute), difficulty 10
+# a board the greedy bot wins in a little over three minutes, and not every time.
+def target_time(difficulty):
+    return 45.0 + 14.0 * difficulty
+
+
+def difficulty_of(seconds):
+    return (seconds - 45.0) / 14.0
 
 
 # --- plans -------------------------------------------------------------------------------------
@@ -413,7 +433,7 @@ def parse_plan(path, world):
                 raise PlanError("%s: levels %s are outside 1-99" % (where, line[0]))
             shapes = line[1].split("|")
             for s in shapes:
-                if s != "hand" and s not in SHAPES:
+                if not re.fullmatch(r"hand(:[123]\d\d)?", s) and s not in SHAPES:
                     raise PlanError("%s: unknown shape \"%s\" (shapes: hand, %s)" % (where, s, ", ".join(SHAPES)))
             m = re.fullmatch(r"(\d+(?:\.\d+)?)(?:-(\d+(?:\.\d+)?))?", line[2])
             if not m:
@@ -591,8 +611,8 @@ def _place_effects(board, kind, count, place, rng, taken):
     return placed
 
 
-def _raise_layers(board, layers, pattern, budget_work, skip=()):
-    """Raises mirror pairs in pattern order until the board asks for the planned work: the first
+def _raise_layers(board, layers, pattern, shape, budget, skip=()):
+    """Raises mirror pairs in pattern order until the board asks for the planned time: the first
     third of the raised pairs get the most layers, the next third the middle count, and so on.
     Cells in `skip` keep their code, and no cell is lowered."""
     if not layers:
@@ -607,48 +627,59 @@ def _raise_layers(board, layers, pattern, budget_work, skip=()):
             t = tiers[min(len(tiers) - 1, i * len(tiers) // n)]
             for c in unit:
                 trial[c] = max(trial[c], t)
-        if work(trial) > budget_work:
+        if estimate(trial, shape) > budget:
             break
         best = trial
+    # What is left of the budget goes to single layers on the next pairs that fit it.
+    for unit in units:
+        trial = dict(best)
+        for c in unit:
+            trial[c] = max(trial[c], tiers[-1])
+        if trial != best and estimate(trial, shape) <= budget:
+            best = trial
     return best
 
 
 def build(level, attempt=0):
     """The board of a planned level (hand-made levels are read from tools/levels/hand)."""
-    if level.shape == "hand":
-        path = os.path.join(HAND, level.name)
+    if level.shape.startswith("hand"):
+        # "hand" is the hand-made board of this level; "hand:NNN" one made for another place.
+        path = os.path.join(HAND, level.shape[5:] or level.name)
         with open(path, encoding="utf-8") as f:
             return read_board(f.read(), os.path.relpath(path))
     rng = Rng("lodestar", level.world, level.number, attempt)
     cells = tidy(SHAPES[level.shape](rng))
-    if len(cells) < 20 or {x for x, _ in cells} != set(range(COLS)):
-        raise PlanError("%s: level %s: the %s shape leaves too few cells or an empty column" % (level.source, level.name, level.shape))
+    # A column of one cell would hold the star jewel at rest on its lowest cell, where it never
+    # lands and so never wins: every column has two cells at least.
+    if len(cells) < 20 or any(sum(1 for c in cells if c[0] == x) < 2 for x in range(COLS)):
+        raise PlanError("%s: level %s: the %s shape leaves too few cells or a column with fewer than two"
+                        % (level.source, level.name, level.shape))
     board = {c: 1 for c in cells}
-    target = work_target(level.difficulty)
+    target = target_time(level.difficulty)
     pattern = level.pattern or rng.pick(sorted(PATTERNS))
     effects = []
-    # Unless the plan gives a count, locks and ice each take about a sixth of the work beyond
-    # the plain board, within a cap that keeps enough free jewels to play with.
-    for kind, spec, unit_work, cap in (("lock", level.locks, LOCK_WORK + 2, 0.1), ("ice", level.ice, ICE_WORK, 0.2)):
+    # Unless the plan gives a count, the harder the level the more locks and ice, within a cap
+    # that keeps enough free jewels to play with.
+    for kind, spec, per_step, cap in (("lock", level.locks, 0.5, 0.1), ("ice", level.ice, 1.0, 0.2)):
         if spec:
             count, place = spec
             if count is None:
-                spare = max(0.0, target - work(board))
-                count = min(int(len(cells) * cap), max(2, int(spare / 6 / unit_work)))
+                count = min(int(len(cells) * cap), 2 + int(level.difficulty * per_step))
             effects.append((kind, count, place))
-    # Layers first, so that locks and ice sit over some of them; then the effects take their
-    # share of the work, and more layers on the cells without effects fill the rest.
-    plain = work(board)
-    board = _raise_layers(board, level.layers, pattern, plain + (target - plain) * (0.6 if effects else 1.0))
+    # Layers first, so that locks and ice sit over some of them; then the effects, and more layers
+    # on the cells without effects fill the rest of the planned time.
+    plain = estimate(board, level.shape)
+    board = _raise_layers(board, level.layers, pattern, level.shape,
+                          plain + (target - plain) * (0.7 if effects else 1.0))
     taken = set()
     for kind, count, place in effects:
         _place_effects(board, kind, count, place, rng, taken)
-    if effects and work(board) < target:
-        board = _raise_layers(board, level.layers, pattern, target, skip=taken)
+    if effects and estimate(board, level.shape) < target:
+        board = _raise_layers(board, level.layers, pattern, level.shape, target, skip=taken)
     return board
 
 
-def generate_all(plans=None):
+def generate_all(plans=None, allow_repeats=False):
     """{file name: board} for all 297 levels; boards are never the same twice."""
     plans = plans or read_plans()
     out, seen = {}, {}
@@ -657,7 +688,7 @@ def generate_all(plans=None):
         for attempt in range(20):
             board = build(lv, attempt)
             key = write_board(board)
-            if key not in seen:
+            if key not in seen or allow_repeats:
                 break
         else:
             raise PlanError("%s: level %s keeps repeating the board of level %s; change its shape or pattern"

@@ -33,7 +33,8 @@ class Generator(unittest.TestCase):
             for code in codes:
                 self.assertTrue(code in levels.LAYERS_ALLOWED or (code > 10 and code % 10 in (4, 5)
                                                                   and code // 10 in levels.LAYERS_ALLOWED), (name, code))
-            self.assertEqual({x for x, _ in board}, set(range(levels.COLS)), name)
+            for x in range(levels.COLS):
+                self.assertGreaterEqual(sum(1 for c in board if c[0] == x), 2, (name, x))
             self.assertTrue(levels.playable(board), name)
 
 
