@@ -679,6 +679,12 @@ def build(level, attempt=0):
     return board
 
 
+def default_records(plans):
+    """The default progress: (Level, Name, UnLocked, Stars, HightScore) per planned level, in
+    order; only level 1 is open."""
+    return [(lv.level, lv.name, lv.level == 1, 0, 0) for lv in plans]
+
+
 def generate_all(plans=None, allow_repeats=False):
     """{file name: board} for all 297 levels; boards are never the same twice."""
     plans = plans or read_plans()

@@ -8,8 +8,10 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import levels  # noqa: E402
+import make_worlddata  # noqa: E402
 
-MAPS = os.path.join(os.path.dirname(os.path.dirname(levels.HERE)), "Resources", "Maps")
+RESOURCES = os.path.join(os.path.dirname(os.path.dirname(levels.HERE)), "Resources")
+MAPS = os.path.join(RESOURCES, "Maps")
 
 
 class Generator(unittest.TestCase):
@@ -25,6 +27,9 @@ class Generator(unittest.TestCase):
             self.assertEqual(text, levels.write_board(again[name]), name)
             with open(os.path.join(MAPS, name), encoding="utf-8") as f:
                 self.assertEqual(f.read(), text, "%s differs from its plan: run tools/levels/generate" % name)
+        # The default progress names the same files, in level order, only level 1 open.
+        with open(os.path.join(RESOURCES, "WorldData"), encoding="utf-8") as f:
+            self.assertEqual(f.read(), make_worlddata.text(levels.default_records(levels.read_plans())))
 
     def test_every_board_is_sound(self):
         for name, board in self.boards.items():
