@@ -94,12 +94,6 @@ class Rng:
     def pick(self, seq):
         return seq[self.below(len(seq))]
 
-    def shuffle(self, items):
-        for i in range(len(items) - 1, 0, -1):
-            j = self.below(i + 1)
-            items[i], items[j] = items[j], items[i]
-        return items
-
 
 # --- shapes ------------------------------------------------------------------------------------
 # Each shape returns the set of cell positions. All are symmetric left to right; variants come
@@ -402,7 +396,7 @@ class Level:
 PLACES = ("low", "high", "sides", "middle", "any", "top")
 
 
-def _element(word, where, value):
+def _element(word, where):
     m = re.fullmatch(r"(lock|ice)(?:=(\d+))?(?:@(\w+))?", word)
     if not m:
         return None
@@ -442,7 +436,7 @@ def parse_plan(path, world):
             d1 = float(m.group(2) or d0)
             layers, locks, ice, patterns = (), None, None, []
             for word in line[3:]:
-                el = _element(word, where, None)
+                el = _element(word, where)
                 if el:
                     if el[0] == "lock":
                         locks = el[1]
@@ -490,14 +484,10 @@ def _plain(board, c):
     return c in board and effect_of(board[c]) is None
 
 
-def _plain_line(board, x, y, avoid_locks_only=False):
-    """(x, y) lies in a line of three cells that runs can use: no locks in it, and with
-    `avoid_locks_only` false no ice either."""
+def _lock_free_line(board, x, y):
+    """(x, y) lies in a line of three cells without locks: ice breaks in time, so runs can use it."""
     def usable(c):
-        if c not in board:
-            return False
-        e = effect_of(board[c])
-        return e is None or (avoid_locks_only and e == "ice")
+        return c in board and effect_of(board[c]) != "lock"
     for dx, dy in ((1, 0), (0, 1)):
         for s in (-2, -1, 0):
             if all(usable((x + (s + k) * dx, y + (s + k) * dy)) for k in range(3)):
@@ -511,11 +501,11 @@ def playable(board):
     for (x, y), code in board.items():
         e = effect_of(code)
         if e is None:
-            if not _plain_line(board, x, y, avoid_locks_only=True):
+            if not _lock_free_line(board, x, y):
                 return False
             continue
         near = [(x - 1, y), (x + 1, y), (x, y + 1)] + ([(x, y - 1)] if e == "ice" else [])
-        if not any(_plain(board, c) and _plain_line(board, *c, avoid_locks_only=True) for c in near):
+        if not any(_plain(board, c) and _lock_free_line(board, *c) for c in near):
             return False
         if e == "lock" and any(effect_of(board.get((x, y + d), 0)) == "lock" for d in (-1, 1)):
             return False
