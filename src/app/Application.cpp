@@ -237,6 +237,7 @@ int run(const CommandLine& cl) {
     const double period = window ? 1.0 / window->refreshRate() : 0;
     double last = monotonicSeconds(), due = last;
     double firstShown = 0, loopStart = last, fpsCount = 0, fpsSince = last, fps = 0;
+    std::size_t mostTextureBytes = 0;
     const double cpuStart = processCpuSeconds();
     try {
         while (!eng.quitRequested() && (frames == 0 || eng.frame() < frames)) {
@@ -297,6 +298,7 @@ int run(const CommandLine& cl) {
                 window->renderer().present(list);
                 double now = monotonicSeconds();
                 figures.presented = window->presented();
+                mostTextureBytes = std::max(mostTextureBytes, window->textureBytes());
                 figures.parts[FrameStats::Present] = window->presentSeconds();
                 figures.parts[FrameStats::Draw] = now - drawStart - window->presentSeconds();
                 if (figures.presented && firstShown == 0) firstShown = now;
@@ -333,6 +335,12 @@ int run(const CommandLine& cl) {
                       processCpuSeconds() - cpuStart,
                       loopSeconds > 0 ? (processCpuSeconds() - cpuStart) * 10.0 / loopSeconds : 0.0);
         std::cout << line;
+        if (window) {
+            std::snprintf(line, sizeof line, "sprite rasters: %.1f MB at most, %.1f MB at the end\n",
+                          static_cast<double>(mostTextureBytes) / (1 << 20),
+                          static_cast<double>(window->textureBytes()) / (1 << 20));
+            std::cout << line;
+        }
         if (firstShown > 0) {
             std::snprintf(line, sizeof line, "first frame shown: %.1f ms after start (monotonic clock %.6f s)\n",
                           (firstShown - startedAt) * 1000.0, firstShown);

@@ -127,10 +127,8 @@ void SdlRenderer::addSprite(const DrawItem& item, const View& view, std::vector<
         int w = std::max(1, static_cast<int>(std::lround(width)));
         int h = std::max(1, static_cast<int>(std::lround(height)));
         SpriteTextures::Texture t = sprites_.exact(item.sprite, w, h, frame_);
-        if (!t.texture) return;
-        op.texture = t.texture;
-        op.serial = t.serial;
-        if (t.width == w && t.height == h)
+        if (!usable(t, op)) return;
+        if ((t.width == w && t.height == h) || !op.texture)
             op.dst = {static_cast<float>(std::lround(centre.x - static_cast<float>(w) * 0.5f)),
                       static_cast<float>(std::lround(centre.y - static_cast<float>(h) * 0.5f)), static_cast<float>(w),
                       static_cast<float>(h)};
@@ -138,12 +136,26 @@ void SdlRenderer::addSprite(const DrawItem& item, const View& view, std::vector<
             op.dst = {centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
     } else {
         SpriteTextures::Texture t = sprites_.covering(item.sprite, width, height, frame_);
-        if (!t.texture) return;
-        op.texture = t.texture;
-        op.serial = t.serial;
+        if (!usable(t, op)) return;
         op.dst = {centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
     }
     ops.push_back(op);
+}
+
+bool SdlRenderer::usable(const SpriteTextures::Texture& t, Op& op) {
+    if (t.pending) waiting_ = true;  // drawn once the frame's missing rasters are made
+    if (!t.texture) return false;
+    if (t.solid && op.angle == 0) {
+        // Flat art is a filled rectangle in its colour times the tint: no raster to copy.
+        auto times = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); };
+        op.color = {times(op.color.r, t.color.r), times(op.color.g, t.color.g), times(op.color.b, t.color.b),
+                    times(op.color.a, t.color.a)};
+        op.flip = 0;
+        return true;
+    }
+    op.texture = t.texture;
+    op.serial = t.serial;
+    return true;
 }
 
 void SdlRenderer::addText(const DrawItem& item, const View& view, std::vector<Op>& ops) {
@@ -184,9 +196,7 @@ void SdlRenderer::addOverlay(const OverlayItem& item, const View& view, std::vec
                 ? sprites_.exact(item.sprite, std::max(1, static_cast<int>(std::lround(dst.w))),
                                  std::max(1, static_cast<int>(std::lround(dst.h))), frame_)
                 : sprites_.covering(item.sprite, dst.w, dst.h, frame_);
-        if (!t.texture) return;
-        op.texture = t.texture;
-        op.serial = t.serial;
+        if (!usable(t, op)) return;
     }
     ops.push_back(op);
 }
@@ -346,10 +356,22 @@ void SdlRenderer::draw(const DrawList& frame) {
     ++frame_;
     View view = viewOf(frame);
     std::vector<Op> ops;
-    collect(frame, view, ops);
+    gather(frame, view, ops);
     pixelsDrawn_ = 0;
     paint(frame, view, ops, nullptr);
     evictNow();
+}
+
+void SdlRenderer::gather(const DrawList& frame, const View& view, std::vector<Op>& ops) {
+    sprites_.pickUp();
+    waiting_ = false;
+    collect(frame, view, ops);
+    if (!waiting_) return;
+    // Sprites with no raster yet: wait for all of them at once (they are made side by side).
+    sprites_.finish();
+    ops.clear();
+    waiting_ = false;
+    collect(frame, view, ops);
 }
 
 void SdlRenderer::present(const DrawList& frame) {
@@ -372,7 +394,7 @@ void SdlRenderer::present(const DrawList& frame) {
     ++frame_;
     View view = viewOf(frame);
     std::vector<Op> ops;
-    collect(frame, view, ops);
+    gather(frame, view, ops);
     const bool whole = target_->redrawAll || view.outputWidth != shownWidth_ || view.outputHeight != shownHeight_;
     target_->redrawAll = false;
     shownWidth_ = view.outputWidth;

@@ -65,7 +65,9 @@ private:
     };
 
     View viewOf(const DrawList& frame) const;
+    void gather(const DrawList& frame, const View& view, std::vector<Op>& ops);
     void collect(const DrawList& frame, const View& view, std::vector<Op>& ops);
+    bool usable(const SpriteTextures::Texture& t, Op& op);
     void addSprite(const DrawItem& item, const View& view, std::vector<Op>& ops);
     void addText(const DrawItem& item, const View& view, std::vector<Op>& ops);
     void addOverlay(const OverlayItem& item, const View& view, std::vector<Op>& ops);
@@ -84,6 +86,7 @@ private:
     std::vector<Op> shown_;  // what the window shows now
     int shownWidth_ = 0, shownHeight_ = 0;
     bool presented_ = false;
+    bool waiting_ = false;  // a sprite of the frame being gathered has no raster yet
     long long pixelsDrawn_ = 0;
     double presentSeconds_ = 0;
 };

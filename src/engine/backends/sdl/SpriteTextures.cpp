@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
-#include <vector>
 
 #include "Letterbox.h"
 #include "SdlTarget.h"
@@ -28,6 +29,39 @@ std::uint32_t exactKey(int width, int height) {
     return static_cast<std::uint32_t>(width) << 16 | static_cast<std::uint32_t>(height);
 }
 
+// The number an attribute of the <svg> element starts with (units after it are ignored), or 0.
+float svgAttribute(const std::string& tag, const char* name, int index = 0) {
+    std::string key = std::string(" ") + name + "=\"";
+    auto at = tag.find(key);
+    if (at == std::string::npos) return 0;
+    const char* p = tag.c_str() + at + key.size();
+    float value = 0;
+    for (int i = 0; i <= index; ++i) {
+        while (*p == ' ' || *p == ',') ++p;
+        char* end = nullptr;
+        value = std::strtof(p, &end);
+        if (end == p) return 0;
+        p = end;
+        if (i == index && *p == '%') return 0;  // a share of an unknown size says nothing
+    }
+    return value;
+}
+
+// Width over height of SVG art, from its size or else its view box, the way the rasteriser sees
+// it: 0 when the text does not say.
+float svgAspect(const std::string& source) {
+    auto start = source.find("<svg");
+    if (start == std::string::npos) return 0;
+    auto end = source.find('>', start);
+    if (end == std::string::npos) return 0;
+    std::string tag = source.substr(start, end - start);
+    for (char& c : tag)
+        if (c == '\n' || c == '\t' || c == '\r') c = ' ';
+    float w = svgAttribute(tag, "width"), h = svgAttribute(tag, "height");
+    if (!(w > 0 && h > 0)) w = svgAttribute(tag, "viewBox", 2), h = svgAttribute(tag, "viewBox", 3);
+    return w > 0 && h > 0 ? w / h : 0;
+}
+
 }  // namespace
 
 SpriteTextures::SpriteTextures(SDL_Renderer* renderer, const SpriteLibrary* library)
@@ -40,9 +74,22 @@ SpriteTextures::SpriteTextures(SDL_Renderer* renderer, const SpriteLibrary* libr
     }
 }
 
-SpriteTextures::~SpriteTextures() { clear(); }
+SpriteTextures::~SpriteTextures() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    for (auto& w : workers_) w.join();
+    for (Job& job : finished_)
+        if (job.result) SDL_FreeSurface(job.result);
+    finished_.clear();
+    clear();
+}
 
 void SpriteTextures::clear() {
+    finish();  // nothing made for the textures being cleared is taken in afterwards
     for (auto& [path, file] : files_) {
         for (auto& [key, raster] : file.rasters) SDL_DestroyTexture(raster.texture);
         file.rasters.clear();
@@ -96,20 +143,133 @@ void SpriteTextures::report(const std::string& name, const std::string& path, co
              "; it is not drawn");
 }
 
-SDL_Surface* SpriteTextures::rasterise(const File& file, int boxWidth, int boxHeight) {
+// ---------------------------------------------------------------- the workers
+//
+// What the workers hand back holds its pixels as ARGB8888, whatever its format says (the
+// rasteriser's red-blue order is turned round in place).
+
+SDL_Surface* SpriteTextures::make(const Job& job) {
     // Both sides are given, so the raster fits inside the box whatever proportions the art has.
-    SDL_RWops* rw = SDL_RWFromConstMem(file.source.data(), static_cast<int>(file.source.size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(job.file->source.data(), static_cast<int>(job.file->source.size()));
     if (!rw) return nullptr;
-    ++rasterised_;
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, std::clamp(boxWidth, 1, maxTextureSize_),
-                                               std::clamp(boxHeight, 1, maxTextureSize_));
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, job.boxWidth, job.boxHeight);
     SDL_RWclose(rw);
-    if (surface && (surface->w <= 0 || surface->h <= 0)) {
+    if (!surface) return nullptr;
+    // Kept in the window's own pixel layout, so that drawing them needs no conversion.
+    if (surface->w <= 0 || surface->h <= 0) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
+    if (surface->format->format == SDL_PIXELFORMAT_ABGR8888) {
+        // Red and blue change places where they are, rather than in a second copy of the raster.
+        SDL_LockSurface(surface);
+        for (int y = 0; y < surface->h; ++y) {
+            auto* row = static_cast<Uint32*>(surface->pixels) + y * (surface->pitch / 4);
+            for (int x = 0; x < surface->w; ++x)
+                row[x] = (row[x] & 0xff00ff00u) | (row[x] & 0x00ff0000u) >> 16 | (row[x] & 0x000000ffu) << 16;
+        }
+        SDL_UnlockSurface(surface);
+    } else if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+        if (!surface) return nullptr;
+    }
+    if (job.width > 0 && (surface->w != job.width || surface->h != job.height)) {
+        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, surface->format->format);
+        if (sized && SDL_SoftStretchLinear(surface, nullptr, sized, nullptr) != 0) {
+            SDL_FreeSurface(sized);
+            sized = nullptr;
+        }
+        SDL_FreeSurface(surface);
+        surface = sized;
+    }
     return surface;
 }
+
+void SpriteTextures::work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        Job job = queue_.front();
+        queue_.pop_front();
+        ++busy_;
+        lock.unlock();
+        job.result = make(job);
+        lock.lock();
+        --busy_;
+        finished_.push_back(job);
+        done_.notify_all();
+    }
+}
+
+SpriteTextures::Texture SpriteTextures::request(File& file, std::uint32_t key, int boxWidth, int boxHeight, int width,
+                                                int height, std::uint64_t frame) {
+    if (file.making.insert(key).second) {
+        ++rasterised_;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back({&file, key, std::clamp(boxWidth, 1, maxTextureSize_), std::clamp(boxHeight, 1, maxTextureSize_),
+                              width, height});
+            if (workers_.empty()) {
+                unsigned cores = std::thread::hardware_concurrency();
+                int count = std::clamp(static_cast<int>(cores) - 1, 1, 3);
+                for (int i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
+            }
+        }
+        wake_.notify_one();
+    }
+    Texture t = nearest(file, width > 0 ? width : boxWidth, frame);
+    t.pending = !t.texture;
+    t.standIn = t.texture != nullptr;
+    return t;
+}
+
+void SpriteTextures::take(Job& job) {
+    File& file = *job.file;
+    file.making.erase(job.key);
+    if (!job.result) {
+        file.failed = true;  // what cannot be made is not tried again every frame
+        report(file.name, file.path,
+               "cannot make a " + std::to_string(job.boxWidth) + " x " + std::to_string(job.boxHeight) +
+                   " px raster of it");
+        return;
+    }
+    // Art that is one flat colour all over is drawn as a filled rectangle.
+    const auto* pixels = static_cast<const Uint32*>(job.result->pixels);
+    const int stride = job.result->pitch / 4;
+    bool flat = true;
+    for (int y = 0; y < job.result->h && flat; ++y)
+        for (int x = 0; x < job.result->w && flat; ++x) flat = pixels[y * stride + x] == pixels[0];
+    if (flat && job.result->w >= 4 && job.result->h >= 4) {
+        file.solid = true;
+        Uint32 p = pixels[0];
+        file.color = {static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p),
+                      static_cast<Uint8>(p >> 24)};
+    }
+    keep(file, job.key, job.result, frame_);
+    job.result = nullptr;
+}
+
+void SpriteTextures::pickUp() {
+    std::vector<Job> jobs;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs.swap(finished_);
+    }
+    for (Job& job : jobs) take(job);
+}
+
+void SpriteTextures::finish() {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+    }
+    pickUp();
+}
+
+// ---------------------------------------------------------------- textures
 
 SpriteTextures::Texture SpriteTextures::use(Raster& raster, std::uint64_t frame) const {
     raster.lastUsed = frame;
@@ -118,17 +278,19 @@ SpriteTextures::Texture SpriteTextures::use(Raster& raster, std::uint64_t frame)
 
 SpriteTextures::Texture SpriteTextures::keep(File& file, std::uint32_t key, SDL_Surface* surface,
                                              std::uint64_t frame) {
-    // Rasters are kept in the window's own pixel layout, so that drawing them needs no conversion.
-    SDL_Surface* converted = surface->format->format == SDL_PIXELFORMAT_ARGB8888
-                                 ? surface
-                                 : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_Texture* texture = converted ? SDL_CreateTextureFromSurface(renderer_, converted) : nullptr;
-    if (converted && converted != surface) SDL_FreeSurface(converted);
+    // The pixels are ARGB8888 (see make): copied into the texture as they are.
     const int width = surface->w, height = surface->h;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
     SDL_FreeSurface(surface);
     if (!texture) return {};
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (auto old = file.rasters.find(key); old != file.rasters.end()) drop(file, old);
     Raster& raster = file.rasters[key];
     raster.texture = texture;
     raster.serial = nextTextureSerial();
@@ -153,47 +315,40 @@ SpriteTextures::File* SpriteTextures::file(const std::string& name) {
     }
     if (!file.loaded) {
         file.loaded = true;
+        file.name = name;
+        file.path = info->file;
         file.vector = isVectorFile(info->file);
         if (file.vector) {
             std::ifstream in(info->file, std::ios::binary);
             std::ostringstream text;
             if (in) text << in.rdbuf();
-            if (!in || text.str().empty()) {
+            file.source = text.str();
+            // Later rasters are made to cover a sprite stretched in either direction.
+            file.aspect = svgAspect(file.source);
+            if (!in || !(file.aspect > 0)) {
                 file.failed = true;
-                report(name, info->file, "cannot read the file");
+                report(name, info->file, file.source.empty() ? "cannot read the file" : "not SVG art with a size");
                 return nullptr;
             }
-            file.source = text.str();
-            if (!learnAspect(name, info->file, file)) return nullptr;
         }
     }
     return &file;
 }
 
-SpriteTextures::Texture SpriteTextures::bitmap(const std::string& name, File& file, std::uint64_t frame) {
+SpriteTextures::Texture SpriteTextures::bitmap(File& file, std::uint64_t frame) {
     if (auto it = file.rasters.find(0); it != file.rasters.end()) return use(it->second, frame);
-    const std::string& path = library_->find(name)->file;
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    SDL_Surface* surface = IMG_Load(file.path.c_str());
+    if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+    }
     Texture t = surface ? keep(file, 0, surface, frame) : Texture{};
     if (!t.texture) {
         file.failed = true;
-        report(name, path, std::string("cannot load the image: ") + SDL_GetError());
+        report(file.name, file.path, std::string("cannot load the image: ") + SDL_GetError());
     }
     return t;
-}
-
-bool SpriteTextures::learnAspect(const std::string& name, const std::string& path, File& file) {
-    // A first small raster tells the art's proportions, so later rasters can be made to cover a
-    // sprite stretched in either direction.
-    SDL_Surface* probe = rasterise(file, 256, 256);
-    if (!probe) {
-        file.failed = true;
-        report(name, path, std::string("cannot rasterise the SVG: ") + SDL_GetError());
-        return false;
-    }
-    file.aspect = static_cast<float>(probe->w) / static_cast<float>(probe->h);
-    SDL_FreeSurface(probe);
-    return true;
 }
 
 SpriteTextures::Texture SpriteTextures::nearest(File& file, int width, std::uint64_t frame) const {
@@ -205,78 +360,68 @@ SpriteTextures::Texture SpriteTextures::nearest(File& file, int width, std::uint
             (!wideEnough && best->width < width && raster.width > best->width))
             best = &raster;
     }
-    return best ? use(*best, frame) : Texture{};
+    Texture t = best ? use(*best, frame) : Texture{};
+    t.solid = file.solid;
+    t.color = file.color;
+    return t;
 }
 
 SDL_Texture* SpriteTextures::get(const std::string& name, float width, float height, std::uint64_t frame) {
-    return covering(name, width, height, frame).texture;
+    Texture t = covering(name, width, height, frame);
+    if (t.pending || t.standIn) {
+        finish();
+        t = covering(name, width, height, frame);
+    }
+    return t.texture;
 }
 
 SpriteTextures::Texture SpriteTextures::covering(const std::string& name, float width, float height,
                                                  std::uint64_t frame) {
+    frame_ = frame;
     File* f = file(name);
     if (!f) return {};
-    if (!f->vector) return bitmap(name, *f, frame);
+    if (!f->vector) return bitmap(*f, frame);
 
     // Rasters are made by width, wide enough to cover the drawn size in both directions.
     int rasterWidth = rasterBucket(std::max(width, height * f->aspect));
     rasterWidth = std::clamp(rasterWidth, 1, maxTextureSize_);
     const std::uint32_t key = kCoveringKey | static_cast<std::uint32_t>(rasterWidth);
-    if (auto it = f->rasters.find(key); it != f->rasters.end()) return use(it->second, frame);
-
-    const float rasterHeight = static_cast<float>(rasterWidth) / f->aspect;
-    SDL_Surface* surface = rasterise(*f, rasterWidth, static_cast<int>(std::ceil(rasterHeight)));
-    Texture t = surface ? keep(*f, key, surface, frame) : Texture{};
-    if (!t.texture) {
-        f->failed = true;  // what cannot be made at this size is not tried again every frame
-        report(name, library_->find(name)->file,
-               "cannot make a " + std::to_string(rasterWidth) + " px raster: " + SDL_GetError());
+    if (auto it = f->rasters.find(key); it != f->rasters.end()) {
+        Texture t = use(it->second, frame);
+        t.solid = f->solid;
+        t.color = f->color;
+        return t;
     }
-    return t;
+    int rasterHeight = static_cast<int>(std::ceil(static_cast<float>(rasterWidth) / f->aspect));
+    return request(*f, key, rasterWidth, rasterHeight, 0, 0, frame);
 }
 
 SpriteTextures::Texture SpriteTextures::exact(const std::string& name, int width, int height, std::uint64_t frame) {
+    frame_ = frame;
     File* f = file(name);
     if (!f) return {};
-    if (!f->vector) return bitmap(name, *f, frame);
+    if (!f->vector) return bitmap(*f, frame);
     width = std::clamp(width, 1, maxTextureSize_);
     height = std::clamp(height, 1, maxTextureSize_);
     const std::uint32_t key = exactKey(width, height);
-    if (auto it = f->rasters.find(key); it != f->rasters.end()) return use(it->second, frame);
+    if (auto it = f->rasters.find(key); it != f->rasters.end()) {
+        Texture t = use(it->second, frame);
+        t.solid = f->solid;
+        t.color = f->color;
+        return t;
+    }
 
     // A size asked for in two frames running is there to stay; one that changes every frame is
     // drawn from the nearest raster there is.
     std::uint64_t& asked = f->askedAt[key];
-    const bool steady = asked + 1 >= frame && asked != 0;
+    const bool steady = asked != 0 && asked + 1 >= frame;
     asked = frame;
     if (!steady && !f->rasters.empty()) return nearest(*f, width, frame);
 
-    // Rasterise to cover the size with the art's proportions, then stretch to it exactly.
+    // Rasterised to cover the size with the art's proportions, then stretched to it exactly.
     int coverWidth = std::max(width, static_cast<int>(std::ceil(static_cast<float>(height) * f->aspect)));
     int coverHeight = std::max(height, static_cast<int>(std::ceil(static_cast<float>(width) / f->aspect)));
-    SDL_Surface* surface = rasterise(*f, coverWidth, coverHeight);
-    if (surface && (surface->w != width || surface->h != height)) {
-        SDL_Surface* source = surface->format->format == SDL_PIXELFORMAT_ARGB8888
-                                  ? surface
-                                  : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_Surface* sized = source ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)
-                                    : nullptr;
-        if (sized && SDL_SoftStretchLinear(source, nullptr, sized, nullptr) != 0) {
-            SDL_FreeSurface(sized);
-            sized = nullptr;
-        }
-        if (source != surface && source) SDL_FreeSurface(source);
-        SDL_FreeSurface(surface);
-        surface = sized;
-    }
-    Texture t = surface ? keep(*f, key, surface, frame) : Texture{};
-    if (!t.texture) {
-        f->failed = true;
-        report(name, library_->find(name)->file,
-               "cannot make a " + std::to_string(width) + " x " + std::to_string(height) + " px raster: " +
-                   SDL_GetError());
-    }
-    return t;
+    return request(*f, key, coverWidth, coverHeight, width, height, frame);
 }
 
 }  // namespace engine::backends::sdl

@@ -4,17 +4,26 @@
 // own size. Rasters that have not been drawn for a while are freed, and all of them together stay
 // under a memory budget.
 //
-// Two ways to ask: `get` gives a raster covering the size, rounded up to a raster step, for
+// Two ways to ask: `covering` gives a raster covering the size, rounded up to a raster step, for
 // renderers that scale textures for free (a GPU); `exact` gives one of exactly the drawn pixels,
 // so that software drawing is a plain copy. A size seen for one frame only (a sprite growing or
 // shrinking) is drawn from the nearest raster there is instead of making one per frame.
+//
+// Rasters are made by worker threads. While a new size is being made the nearest raster there is
+// stands in; a sprite with no raster at all comes back `pending`, and the renderer waits for all
+// that its frame needs at once (`finish`), so they are made side by side.
 #include <SDL.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "../../SpriteLibrary.h"
 
@@ -31,16 +40,25 @@ public:
     SpriteTextures& operator=(const SpriteTextures&) = delete;
 
     struct Texture {
-        SDL_Texture* texture = nullptr;  // null when the sprite cannot be drawn
+        SDL_Texture* texture = nullptr;  // null when there is nothing to draw (yet)
         std::uint64_t serial = 0;        // tells rasters apart even when SDL reuses a texture's address
         int width = 0, height = 0;
+        bool pending = false;            // no raster yet: one is being made
+        bool standIn = false;            // the nearest raster there is, while the asked one is made
+        bool solid = false;              // the art is one flat colour: draw a filled rectangle
+        SDL_Color color{255, 255, 255, 255};  // that colour
     };
 
-    // The texture for drawing sprite `name` at about width x height output pixels; null when the
-    // sprite cannot be drawn (the reason is logged once per sprite).
+    // The texture for drawing sprite `name` at about width x height output pixels, waiting for it
+    // when it must be made; null when the sprite cannot be drawn (the reason is logged once).
     SDL_Texture* get(const std::string& name, float width, float height, std::uint64_t frame);
     Texture covering(const std::string& name, float width, float height, std::uint64_t frame);
     Texture exact(const std::string& name, int width, int height, std::uint64_t frame);
+
+    // Takes in the rasters the workers have finished (call once a frame).
+    void pickUp();
+    // Waits until every raster asked for is made, then takes them in.
+    void finish();
 
     // Frees the rasters last drawn before `frame`.
     void evictUnusedSince(std::uint64_t frame);
@@ -60,21 +78,36 @@ private:
         bool loaded = false;  // the file was read (vector art) or at least tried
         bool vector = false;
         bool failed = false;  // cannot be drawn at all: never tried again
+        bool solid = false;   // every pixel the same colour
+        SDL_Color color{};
+        std::string name;     // a sprite drawn from it, for messages
+        std::string path;
         std::string source;   // the SVG text, read once
-        float aspect = 0;     // width / height of the art, learnt from a first small raster
+        float aspect = 0;     // width / height of the art
         // Rasters by size: width << 16 | height for exact ones, the raster width for covering
         // ones (high bit set); a bitmap has one, under 0.
         std::map<std::uint32_t, Raster> rasters;
+        std::unordered_set<std::uint32_t> making;  // sizes handed to the workers
         std::unordered_map<std::uint32_t, std::uint64_t> askedAt;  // exact sizes asked for, by frame
+    };
+    struct Job {
+        File* file;
+        std::uint32_t key;
+        int boxWidth, boxHeight;  // rasterise to fit inside
+        int width, height;        // then stretch to this (0: keep)
+        SDL_Surface* result = nullptr;
     };
 
     File* file(const std::string& name);
-    bool learnAspect(const std::string& name, const std::string& path, File& file);
-    SDL_Surface* rasterise(const File& file, int boxWidth, int boxHeight);
+    Texture request(File& file, std::uint32_t key, int boxWidth, int boxHeight, int width, int height,
+                    std::uint64_t frame);
+    void work();
+    static SDL_Surface* make(const Job& job);
+    void take(Job& job);
     Texture keep(File& file, std::uint32_t key, SDL_Surface* surface, std::uint64_t frame);
     Texture use(Raster& raster, std::uint64_t frame) const;
     Texture nearest(File& file, int width, std::uint64_t frame) const;
-    Texture bitmap(const std::string& name, File& file, std::uint64_t frame);
+    Texture bitmap(File& file, std::uint64_t frame);
     void drop(File& file, std::map<std::uint32_t, Raster>::iterator it);
     void keepWithinBudget(std::uint64_t frame);
     void report(const std::string& name, const std::string& path, const std::string& why);
@@ -86,6 +119,15 @@ private:
     int maxTextureSize_ = 4096;
     std::size_t bytes_ = 0;
     std::uint64_t rasterised_ = 0;
+    std::uint64_t frame_ = 0;  // the frame last asked about
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::deque<Job> queue_;
+    std::vector<Job> finished_;
+    int busy_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace engine::backends::sdl
