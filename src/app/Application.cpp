@@ -34,6 +34,9 @@ namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr std::uint64_t kDefaultHeadlessFrames = 600;
+// A window whose picture has not changed for this many frames slows to one frame per kStillWait.
+constexpr int kStillFrames = 30;
+constexpr double kStillWait = 0.1;
 
 // Why a folder cannot be the game data ("" when it can be).
 std::string checkResources(const std::string& dir) {
@@ -238,10 +241,12 @@ int run(const CommandLine& cl) {
     double last = monotonicSeconds(), due = last;
     double firstShown = 0, loopStart = last, fpsCount = 0, fpsSince = last, fps = 0;
     std::size_t mostTextureBytes = 0;
-    const double cpuStart = processCpuSeconds();
+    int stillFrames = 0;
+    double cpuStart = processCpuSeconds();
     try {
         while (!eng.quitRequested() && (frames == 0 || eng.frame() < frames)) {
             const std::uint64_t next = eng.frame() + 1;
+            if (next == cl.statsFrom) loopStart = monotonicSeconds(), cpuStart = processCpuSeconds();
             if (replay && next > replay->lastFrame()) break;
             float dt = kFixedStep;
             if (window) {
@@ -307,15 +312,22 @@ int run(const CommandLine& cl) {
                     fpsCount = 0;
                     fpsSince = now;
                 }
-                // Never spin. A replay in a window keeps the recorded pace.
-                if (window->vsync() && figures.presented && !replay) {
+                // Never spin. A replay in a window keeps the recorded pace. A screen that has stood
+                // still for a while (a pause, an end screen) is looked at again ten times a second,
+                // or as soon as the player does something.
+                const bool input = eng.input.pressed || eng.input.released || eng.input.back || eng.input.held;
+                stillFrames = figures.presented || input || replay ? 0 : stillFrames + 1;
+                if (stillFrames >= kStillFrames) {
+                    window->waitForEvents(kStillWait - (monotonicSeconds() - last));
+                    due = monotonicSeconds();
+                } else if (window->vsync() && figures.presented && !replay) {
                     due = now;
                 } else {
                     due = std::max(due + (replay ? dt : period), now - period);
                     engine::backends::sleepSeconds(due - now);
                 }
             }
-            if (cl.stats || showFigures) stats.add(figures, eng.sceneName());
+            if ((cl.stats && eng.frame() >= cl.statsFrom) || showFigures) stats.add(figures, eng.sceneName());
         }
     } catch (const std::exception& e) {
         std::cerr << "lodestar: " << e.what() << "\n";
@@ -331,7 +343,7 @@ int run(const CommandLine& cl) {
         std::cout << stats.summary();
         const double loopSeconds = monotonicSeconds() - loopStart;
         char line[200];
-        std::snprintf(line, sizeof line, "frame loop: %.3f s, %.3f CPU s (%.3f CPU s per 10 s)\n", loopSeconds,
+        std::snprintf(line, sizeof line, "frames counted: %.3f s, %.3f CPU s (%.3f CPU s per 10 s)\n", loopSeconds,
                       processCpuSeconds() - cpuStart,
                       loopSeconds > 0 ? (processCpuSeconds() - cpuStart) * 10.0 / loopSeconds : 0.0);
         std::cout << line;

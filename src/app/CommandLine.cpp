@@ -23,6 +23,7 @@ const char* usageText() {
            "  --frames N          stop after N frames (headless default: 600; 0 in a window: until closed)\n"
            "  --until-end         stop as soon as the play is won or lost (with --frames as a cap)\n"
            "  --stats             print frame counts and frame work figures at the end (F3 shows them live)\n"
+           "  --stats-from N      with --stats: count the frames from frame N on\n"
            "  --renderer R        draw a window with R: software or gpu (default: SDL_RENDER_DRIVER, else\n"
            "                      gpu when the machine has one)\n"
            "  --seed S            random seed; a run is reproducible from seed and input\n"
@@ -71,6 +72,10 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         else if (opt == "--headless") cl.headless = true;
         else if (opt == "--until-end") cl.untilEnd = true;
         else if (opt == "--stats") cl.stats = true;
+        else if (opt == "--stats-from") {
+            if (!number(cl.statsFrom)) return std::nullopt;
+            cl.stats = true;
+        }
         else if (opt == "--renderer") {
             const char* v = value();
             if (!v) return std::nullopt;

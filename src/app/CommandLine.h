@@ -12,6 +12,7 @@ struct CommandLine {
     std::optional<std::uint64_t> frames;  // stop after this many frames
     bool untilEnd = false;                // stop as soon as the play is won or lost
     bool stats = false;                   // print the frame figures at the end
+    std::uint64_t statsFrom = 0;          // of the frames from this one on
     std::string renderer;                 // "software", "gpu" or "" (the machine decides)
     std::uint32_t seed = 0;
     bool seedGiven = false;

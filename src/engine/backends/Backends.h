@@ -49,6 +49,8 @@ public:
     virtual std::size_t textureBytes() const = 0;
     // "software" or the GPU renderer's name.
     virtual std::string drawingName() const = 0;
+    // Sleeps until an event (input, the window uncovered) is waiting, or for `seconds` at most.
+    virtual void waitForEvents(double seconds) = 0;
 };
 
 // Whether the machine seems to have a GPU to draw with (Linux: a DRM device, and Mesa not told

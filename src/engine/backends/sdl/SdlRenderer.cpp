@@ -336,6 +336,22 @@ std::vector<SDL_Rect> SdlRenderer::changedAreas(const std::vector<Op>& ops, cons
         a = {L.x + a.x * kTile, L.y + a.y * kTile, a.w * kTile, a.h * kTile};
         SDL_IntersectRect(&a, &L, &a);
     }
+    // Every part is one more pass over the copies that reach it: two parts become one where that
+    // adds little area (about a tile row's worth).
+    auto area = [](const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; };
+    for (bool merged = true; merged && areas.size() > 1;) {
+        merged = false;
+        for (std::size_t i = 0; i < areas.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < areas.size() && !merged; ++j) {
+                SDL_Rect both;
+                SDL_UnionRect(&areas[i], &areas[j], &both);
+                if (area(both) <= (area(areas[i]) + area(areas[j])) * 5 / 4 + 8 * kTile * kTile) {
+                    areas[i] = both;
+                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+    }
     return areas;
 }
 

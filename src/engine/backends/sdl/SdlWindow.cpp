@@ -28,6 +28,9 @@ public:
     double presentSeconds() const override { return renderer_->presentSeconds(); }
     std::size_t textureBytes() const override { return renderer_->textureBytes(); }
     std::string drawingName() const override { return drawingName_; }
+    void waitForEvents(double seconds) override {
+        if (seconds > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000.0));
+    }
 
     int refreshRate() const override {
         SDL_DisplayMode mode;

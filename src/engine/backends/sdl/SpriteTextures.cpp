@@ -89,7 +89,7 @@ SpriteTextures::~SpriteTextures() {
 }
 
 void SpriteTextures::clear() {
-    finish();  // nothing made for the textures being cleared is taken in afterwards
+    finishAll();  // nothing made for the textures being cleared is taken in afterwards
     for (auto& [path, file] : files_) {
         for (auto& [key, raster] : file.rasters) SDL_DestroyTexture(raster.texture);
         file.rasters.clear();
@@ -199,6 +199,7 @@ void SpriteTextures::work() {
         job.result = make(job);
         lock.lock();
         --busy_;
+        if (job.urgent) --urgent_;
         finished_.push_back(job);
         done_.notify_all();
     }
@@ -206,12 +207,22 @@ void SpriteTextures::work() {
 
 SpriteTextures::Texture SpriteTextures::request(File& file, std::uint32_t key, int boxWidth, int boxHeight, int width,
                                                 int height, std::uint64_t frame) {
+    Texture t = nearest(file, width > 0 ? width : boxWidth, frame);
+    t.pending = !t.texture;
+    t.standIn = t.texture != nullptr;
     if (file.making.insert(key).second) {
         ++rasterised_;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back({&file, key, std::clamp(boxWidth, 1, maxTextureSize_), std::clamp(boxHeight, 1, maxTextureSize_),
-                              width, height});
+            // What a frame waits for goes first; a better size for a sprite already shown can wait.
+            Job job{&file, key, std::clamp(boxWidth, 1, maxTextureSize_), std::clamp(boxHeight, 1, maxTextureSize_),
+                    width, height, t.pending};
+            if (job.urgent) {
+                queue_.push_front(job);
+                ++urgent_;
+            } else {
+                queue_.push_back(job);
+            }
             if (workers_.empty()) {
                 unsigned cores = std::thread::hardware_concurrency();
                 int count = std::clamp(static_cast<int>(cores) - 1, 1, 3);
@@ -220,9 +231,6 @@ SpriteTextures::Texture SpriteTextures::request(File& file, std::uint32_t key, i
         }
         wake_.notify_one();
     }
-    Texture t = nearest(file, width > 0 ? width : boxWidth, frame);
-    t.pending = !t.texture;
-    t.standIn = t.texture != nullptr;
     return t;
 }
 
@@ -262,6 +270,14 @@ void SpriteTextures::pickUp() {
 }
 
 void SpriteTextures::finish() {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return urgent_ == 0; });
+    }
+    pickUp();
+}
+
+void SpriteTextures::finishAll() {
     {
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
@@ -369,7 +385,7 @@ SpriteTextures::Texture SpriteTextures::nearest(File& file, int width, std::uint
 SDL_Texture* SpriteTextures::get(const std::string& name, float width, float height, std::uint64_t frame) {
     Texture t = covering(name, width, height, frame);
     if (t.pending || t.standIn) {
-        finish();
+        finishAll();
         t = covering(name, width, height, frame);
     }
     return t.texture;

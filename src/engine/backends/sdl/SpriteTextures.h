@@ -57,8 +57,10 @@ public:
 
     // Takes in the rasters the workers have finished (call once a frame).
     void pickUp();
-    // Waits until every raster asked for is made, then takes them in.
+    // Waits until the rasters that frames wait for are made (or every raster asked for), then
+    // takes them in.
     void finish();
+    void finishAll();
 
     // Frees the rasters last drawn before `frame`.
     void evictUnusedSince(std::uint64_t frame);
@@ -95,6 +97,7 @@ private:
         std::uint32_t key;
         int boxWidth, boxHeight;  // rasterise to fit inside
         int width, height;        // then stretch to this (0: keep)
+        bool urgent;              // a frame waits for it
         SDL_Surface* result = nullptr;
     };
 
@@ -126,6 +129,7 @@ private:
     std::deque<Job> queue_;
     std::vector<Job> finished_;
     int busy_ = 0;
+    int urgent_ = 0;  // urgent jobs queued or being made
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
