@@ -227,15 +227,16 @@ for (const phone of phones) {
 }
 
 // A won level is saved in the browser's local storage: after a reload the level list shows its
-// stars and the next level open. The bot plays (?autoplay) on a seed it wins in under a minute;
-// the page is drawn at one device pixel per CSS pixel so that the software renderer keeps its pace.
+// stars and the next level open. The bot plays (?autoplay) at a player's pace, on a seed it wins in
+// about 105 s; the page is drawn at one device pixel per CSS pixel so that the software renderer
+// keeps its pace.
 test('a won level survives a reload', async () => {
   const phone = { ...phones[0], scale: 1 };
   const { context, page, errors } = await openPhone(phone);
   await load(page, '?level=1&seed=4&autoplay');
   const started = Date.now();
   await page.waitForFunction(() => window.lodestarPage.state().statics['Menu.IsWin'], null,
-                             { timeout: 180000, polling: 1000 });
+                             { timeout: 300000, polling: 1000 });
   await page.waitForFunction(() => /<Stars>[1-3]<\/Stars>/.test(localStorage.getItem('lodestar/DATA') || ''), null,
                              { timeout: 30000, polling: 250 });
   figures.winSeconds = Math.round((Date.now() - started) / 1000);
