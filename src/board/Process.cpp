@@ -7,6 +7,7 @@
 #include "engine/Api.h"
 #include "play/Effect.h"
 #include "play/MapLoader.h"
+#include "play/Menu.h"
 
 using namespace engine;
 
@@ -69,6 +70,10 @@ Routine Process::AddStarWin() {
     MapLoader::starwin = g;
     if (stareff) Object::Instantiate(stareff.get());
     Editor::down = false;
+    // A star given a jewel that already rests on its column's lowest cell has no fall or slide
+    // left to end there, so it wins now.
+    if (jewel->atRest() && jewel->WinChecker())
+        if (Menu* menu = Menu::onTop()) menu->Win();
 }
 
 int Process::MaxCell(int x) {

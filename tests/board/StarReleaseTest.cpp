@@ -132,6 +132,22 @@ TEST(StarJewel, AColourBombBecomesTheStarAndTheFlyingStarStartsItsSparkle) {
     EXPECT_TRUE(sparkle->enabled);
 }
 
+// t6_floor: one row of cells, so every column's top cell is also its lowest. The star is given a
+// jewel that is already at rest there, so no fall or slide will ever end on that cell: the level is
+// won as the star is given.
+TEST(StarJewel, AStarGivenAtRestOnTheLowestCellWinsAtOnce) {
+    PlayDriver d(3);
+    startSettled(d, "t6_floor", {{0, 0, 0}, {1, 0, 0}, {2, 0, 1}, {3, 0, 0}, {4, 0, 2}, {5, 0, 3}, {6, 0, 4}});
+    auto* process = d.find("Screen")->GetComponent<Process>();
+    Process::showstar = true;
+    process->ShowStar();
+    d.frames(1);
+    Jewel* star = starJewel();
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(static_cast<int>(star->PosMap.y), 0);
+    EXPECT_TRUE(Menu::IsWin);
+}
+
 TEST(StarJewel, ReleaseRetriesEveryFrameWhileTheTopCellIsEmpty) {
     PlayDriver d(2);
     startSettled(d, "t6_column", kColumnBoard);

@@ -639,8 +639,8 @@ def build(level, attempt=0):
             return read_board(f.read(), os.path.relpath(path))
     rng = Rng("lodestar", level.world, level.number, attempt)
     cells = tidy(SHAPES[level.shape](rng))
-    # A column of one cell would hold the star jewel at rest on its lowest cell, where it never
-    # lands and so never wins: every column has two cells at least.
+    # A column of one cell would win the level the moment the star is given to it: every column
+    # has two cells at least, so bringing the star down is always part of the level.
     if len(cells) < 20 or any(sum(1 for c in cells if c[0] == x) < 2 for x in range(COLS)):
         raise PlanError("%s: level %s: the %s shape leaves too few cells or a column with fewer than two"
                         % (level.source, level.name, level.shape))
