@@ -50,6 +50,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   await server?.close();
+  for (const file of ['index.wasm', 'index.data']) figures[file] = fs.statSync(path.join(site, file)).size;
   fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   console.log('figures', JSON.stringify(figures));
 });
@@ -210,6 +211,9 @@ for (const phone of phones) {
     const fps = await framesPerSecond(page, 3);
     await page.screenshot({ path: path.join(out, `${phone.name}-play.png`) });
     assert.ok((await state(page)).statics['MapLoader.score'] > 0, 'the swaps scored');
+    const sound = await page.evaluate(() => Module.lodestarAudio());
+    assert.equal(sound.state, 'running', 'sound runs after the first touch');
+    assert.equal(sound.decoded, sound.clips, 'every clip decodes');
 
     // The browser's back button pauses the play, as a phone's back key does; Escape resumes it.
     await page.goBack();

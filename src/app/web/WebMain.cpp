@@ -36,7 +36,8 @@ void stop(const std::string& why) {
     lodestar_page_ended(why.c_str());
 }
 
-// The art, the font and the sounds are read by the browser; the first scene starts when they are.
+// The art and the font are read by the browser; the first scene starts when they are (sounds join
+// in as they are decoded).
 bool ready() {
     int total = 0;
     int pending = lodestar_assets_pending(&total);
@@ -111,10 +112,8 @@ int main(int argc, char** argv) {
     page->engine = std::make_unique<engine::Engine>(config);
     engine::Engine& eng = *page->engine;
     for (auto& e : eng.sprites().load(config.resourcesDir)) engine::Log::Error(e);
-    for (auto& e : eng.animations().load(config.resourcesDir)) engine::Log::Error(e);
 
-    eng.setSettings(engine::backends::openSettings(engine::backends::defaultDataDirectory()));
-    eng.setPlatform(engine::backends::createPlatform());
+    // The canvas first: it sets the browser reading the art, which the first frame waits for.
     engine::backends::RenderConfig rc;
     rc.sprites = &eng.sprites();
     rc.fontPath = config.resourcesDir + "/Fonts/game.ttf";
@@ -125,6 +124,9 @@ int main(int argc, char** argv) {
         stop("this browser cannot show the game (no WebGL)");
         return 1;
     }
+    for (auto& e : eng.animations().load(config.resourcesDir)) engine::Log::Error(e);
+    eng.setSettings(engine::backends::openSettings(engine::backends::defaultDataDirectory()));
+    eng.setPlatform(engine::backends::createPlatform());
     eng.setAudio(engine::backends::createAudio(config.resourcesDir + "/Sounds"));
 
     page->firstScene = game::configure(eng, cl->launch, error);

@@ -5,7 +5,7 @@
 mergeInto(LibraryManager.library, {
   $LodestarBrowser: {
     images: {},           // file path -> {img, state: 'loading' | 'ready' | 'failed', why}
-    pendingAssets: 0,     // images, the font and sounds still being read
+    pendingAssets: 0,     // images and the font still being read
     totalAssets: 0,
     fontFamily: 'sans-serif',
     fontAscent: 0.8,      // per pixel of font size
@@ -210,7 +210,7 @@ mergeInto(LibraryManager.library, {
     return LodestarBrowser.upload();
   },
 
-  // Images, the font and sounds still being read, and how many were asked for.
+  // Images and the font still being read, and how many were asked for.
   lodestar_assets_pending__deps: ['$LodestarBrowser'],
   lodestar_assets_pending: function(totalPtr) {
     HEAP32[totalPtr >> 2] = LodestarBrowser.totalAssets;
@@ -330,18 +330,15 @@ mergeInto(LibraryManager.library, {
     Object.keys(byClip).forEach(function(clip) {
       var bytes = FS.readFile(dir + '/' + byClip[clip]);
       a.buffers[clip] = null;
-      LodestarBrowser.assetStarted();
       var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
       new Promise(function(resolve, reject) { a.ctx.decodeAudioData(copy, resolve, reject); }).then(function(buffer) {
         a.buffers[clip] = buffer;
         Object.keys(a.voices).forEach(function(id) {
           if (a.voices[id].clip === clip) LodestarBrowser.startVoice(a.voices[id]);
         });
-        LodestarBrowser.assetDone();
       }, function(e) {
         err('[error] sound: clip "' + clip + '" (' + dir + '/' + byClip[clip] + ') cannot be decoded: ' + e +
             '; it is not played');
-        LodestarBrowser.assetDone();
       });
     });
     return 1;
