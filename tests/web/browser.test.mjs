@@ -232,12 +232,12 @@ for (const phone of phones) {
 
 // A won level is saved in the browser's local storage: after a reload the level list shows its
 // stars and the next level open. The bot plays (?autoplay) at a player's pace, on a seed it wins in
-// about 105 s; the page is drawn at one device pixel per CSS pixel so that the software renderer
+// about 80 s; the page is drawn at one device pixel per CSS pixel so that the software renderer
 // keeps its pace.
 test('a won level survives a reload', async () => {
   const phone = { ...phones[0], scale: 1 };
   const { context, page, errors } = await openPhone(phone);
-  await load(page, '?level=1&seed=4&autoplay');
+  await load(page, '?level=1&seed=10&autoplay');
   const started = Date.now();
   await page.waitForFunction(() => window.lodestarPage.state().statics['Menu.IsWin'], null,
                              { timeout: 300000, polling: 1000 });

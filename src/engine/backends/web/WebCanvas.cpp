@@ -33,6 +33,7 @@ public:
     double presentSeconds() const override { return 0; }
     std::size_t textureBytes() const override { return renderer_->textureBytes(); }
     std::string drawingName() const override { return "WebGL"; }
+    void waitForEvents(double) override {}  // the page never blocks: the browser calls each frame
 
     bool poll(InputState& input) override {
         input.pressed = false;
