@@ -152,6 +152,14 @@ function findSwap(s) {
   return null;
 }
 
+// A tap on the active scene object of that name.
+async function tapObject(page, name) {
+  const object = (await state(page)).objects.find((o) => o.name === name && o.active);
+  assert.ok(object, `there is a ${name}`);
+  const point = await page.evaluate(([x, y]) => window.lodestarPage.worldPoint(x, y), object.world);
+  await page.touchscreen.tap(point.x, point.y);
+}
+
 // One finger pressed on a point, slid to another over a few frames, and lifted.
 async function drag(page, from, to) {
   const cdp = await page.context().newCDPSession(page);
@@ -215,14 +223,19 @@ for (const phone of phones) {
     assert.equal(sound.state, 'running', 'sound runs after the first touch');
     assert.equal(sound.decoded, sound.clips, 'every clip decodes');
 
-    // The browser's back button pauses the play, as a phone's back key does; Escape resumes it.
-    await page.goBack();
-    await page.waitForFunction(() => window.lodestarPage.state().statics['Touch.isPause'], null, { timeout: 5000 });
+    // The pause button pauses the play; the browser's back button (a phone's back key) resumes it,
+    // and Escape pauses it again.
+    const isPaused = (want) => page.waitForFunction((want) => window.lodestarPage.state().statics['Touch.isPause'] === want,
+                                                    want, { timeout: 5000 });
+    await tapObject(page, 'pause');
+    await isPaused(true);
     await page.screenshot({ path: path.join(out, `${phone.name}-paused.png`) });
-    assert.equal(new URL(page.url()).search, '?level=1&seed=7', 'going back stays on the game');
     await page.waitForTimeout(500);
+    await page.goBack();
+    await isPaused(false);
+    assert.equal(new URL(page.url()).search, '?level=1&seed=7', 'going back stays on the game');
     await page.keyboard.press('Escape');
-    await page.waitForFunction(() => !window.lodestarPage.state().statics['Touch.isPause'], null, { timeout: 5000 });
+    await isPaused(true);
 
     figures[phone.name] = { firstFrameMs: Math.round(firstFrame), playFps: fps };
     assert.deepEqual(errors, []);

@@ -52,7 +52,7 @@ target_link_options(lodestar PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lodestar_state,_lodestar_cell_point
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_lodestar_state,_lodestar_cell_point,_lodestar_world_point
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   -sMINIFY_HTML=0)
 # Emscripten's JavaScript optimiser needs the node modules of Debian's packages.

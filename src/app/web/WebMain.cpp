@@ -83,17 +83,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lodestar_state() {
     return page->state.c_str();
 }
 
+namespace {
+
+// Screen pixels -> canvas pixels, through the letterbox the renderer draws with.
+int toCanvas(const engine::Vec3& screen, float* xy) {
+    int width = 1, height = 1;
+    lodestar_canvas_size(&width, &height);
+    auto box = engine::backends::Letterbox::fit(width, height, page->engine->screenWidth(), page->engine->screenHeight());
+    xy[0] = box.toOutputX(screen.x);
+    xy[1] = box.toOutputY(screen.y);
+    return 1;
+}
+
+}  // namespace
+
 // Canvas pixels of the centre of a board position in the running play; 0 when there is no board.
 extern "C" EMSCRIPTEN_KEEPALIVE int lodestar_cell_point(int bx, int by, float* xy) {
     if (!page) return 0;
     auto point = game::boardCellToScreen(bx, by);
-    if (!point) return 0;
-    int width = 1, height = 1;
-    lodestar_canvas_size(&width, &height);
-    auto box = engine::backends::Letterbox::fit(width, height, page->engine->screenWidth(), page->engine->screenHeight());
-    xy[0] = box.toOutputX(point->x);
-    xy[1] = box.toOutputY(point->y);
-    return 1;
+    return point ? toCanvas(*point, xy) : 0;
+}
+
+// Canvas pixels of a world point (the state dump's "world" of an object).
+extern "C" EMSCRIPTEN_KEEPALIVE int lodestar_world_point(float x, float y, float* xy) {
+    if (!page) return 0;
+    return toCanvas(page->engine->worldToScreen({x, y, 0}), xy);
 }
 
 int main(int argc, char** argv) {
