@@ -22,6 +22,7 @@
 #include "engine/Recorder.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/StateDump.h"
+#include "engine/WebRequest.h"
 #include "engine/backends/Backends.h"
 
 #ifndef LODESTAR_VERSION
@@ -174,6 +175,10 @@ int run(const CommandLine& cl) {
         if (store) eng.setSettings(std::move(store));
     }
     if (!replay) eng.setPlatform(engine::backends::createPlatform());  // a replay opens no browser pages
+    // A replay downloads nothing: its downloads come back from the recording, in the same frames.
+    if (replay) eng.downloads().setDownloader(replay->downloader());
+    else if (recorder) eng.downloads().setDownloader(recorder->watchDownloads(engine::backends::createDownloader()));
+    else eng.downloads().setDownloader(engine::backends::createDownloader());
 
     std::optional<engine::InputScript> script;
     if (!cl.inputScript.empty()) {

@@ -44,7 +44,6 @@ std::optional<std::string> Resources::LoadText(const std::string& path, std::str
     return result;
 }
 
-namespace {
 bool isWebAddress(const std::string& url) {
     auto lower = [](std::string s) {
         for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -60,19 +59,19 @@ bool isWebAddress(const std::string& url) {
         if (c <= 0x20 || c == 0x7f) return false;  // no spaces or control characters
     return url[hostStart] != '-';  // never looks like an option to the opener
 }
-}  // namespace
 
 bool OS::OpenURL(const std::string& url) {
     if (!isWebAddress(url)) {
-        Log::Error("refused to open \"" + url + "\": only http and https addresses are opened");
+        // Addresses may come from the network: the log shows them escaped and cut short.
+        Log::Error("refused to open " + quoted(url, 200) + ": only http and https addresses are opened");
         return false;
     }
     auto* platform = Engine::current().platform();
     if (!platform) {
-        Log::Info("no browser available to open " + url);
+        Log::Info("no browser available to open " + quoted(url, 200));
         return false;
     }
-    Log::Info("opening " + url);
+    Log::Info("opening " + quoted(url, 200));
     return platform->launchUrl(url);
 }
 

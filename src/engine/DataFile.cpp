@@ -49,7 +49,12 @@ std::optional<std::string> readDataFile(const std::string& path, std::size_t max
 }
 
 std::string quoted(std::string_view text, std::size_t limit) {
-    std::string out = "\"";
+    return "\"" + escaped(text.substr(0, limit), limit) + "\"" +
+           (text.size() > limit ? "... (" + std::to_string(text.size()) + " bytes)" : "");
+}
+
+std::string escaped(std::string_view text, std::size_t limit) {
+    std::string out;
     const std::size_t shown = text.size() > limit ? limit : text.size();
     for (std::size_t i = 0; i < shown; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -70,8 +75,42 @@ std::string quoted(std::string_view text, std::size_t limit) {
                 }
         }
     }
-    out += '"';
     if (shown < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
+std::optional<std::string> unescaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size()) return std::nullopt;
+        switch (text[i]) {
+            case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
+            case 'n': out += '\n'; break;
+            case '0': out += '\0'; break;
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case 'x': {
+                unsigned value = 0;
+                if (i + 2 >= text.size()) return std::nullopt;
+                for (int k = 1; k <= 2; ++k) {
+                    const char c = text[i + k];
+                    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                    if (digit < 0) return std::nullopt;
+                    value = value * 16 + static_cast<unsigned>(digit);
+                }
+                out += static_cast<char>(value);
+                i += 2;
+                break;
+            }
+            default: return std::nullopt;
+        }
+    }
     return out;
 }
 

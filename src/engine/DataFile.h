@@ -17,5 +17,9 @@ std::optional<std::string> readDataFile(const std::string& path, std::size_t max
 // (\t, \r, \n, \0, \", \\, \xNN), and cut after `limit` bytes of the original with "..." and
 // the full length.
 std::string quoted(std::string_view text, std::size_t limit = 40);
+// The same without the quotes: text from outside (a server's answer) made safe for one log line.
+std::string escaped(std::string_view text, std::size_t limit);
+// The bytes of a whole (uncut) escaped text back; nullopt when it is not one.
+std::optional<std::string> unescaped(std::string_view text);
 
 }  // namespace engine

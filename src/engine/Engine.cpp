@@ -11,6 +11,7 @@
 #include "Api.h"
 #include "SpriteLibrary.h"
 #include "Transform.h"
+#include "WebRequest.h"
 
 namespace engine {
 
@@ -67,6 +68,7 @@ Engine::Engine(EngineConfig config)
       audio_(std::make_unique<SilentAudio>()),
       settings_(std::make_unique<MemorySettings>()),
       ads_(std::make_unique<NoAds>()),
+      downloads_(std::make_unique<Downloads>()),
       sprites_(std::make_unique<SpriteLibrary>()),
       animations_(std::make_unique<AnimationLibrary>()) {
     previous_ = g_current;
@@ -465,6 +467,8 @@ void Engine::runRoutines() {
         }
         auto& pr = h.promise();
         if (frame_ <= pr.suspendedFrame || gameTime_ + kTimeEpsilon < pr.resumeAt) continue;
+        if (pr.until && !*pr.until) continue;
+        pr.until = nullptr;
         h.resume();
         if (h.done()) {
             auto err = h.promise().error;
@@ -551,6 +555,7 @@ void Engine::step(float realDelta) {
     };
     auto mark = Clock::now();
     stepTimes_ = {};
+    downloads_->collect(*sprites_);
     runStarts();
     runUpdates();
     stepTimes_.update = since(mark);

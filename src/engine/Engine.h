@@ -18,6 +18,7 @@ namespace engine {
 
 class SpriteLibrary;
 class AnimationLibrary;
+class Downloads;
 struct VisualTransform;
 
 struct InputState {
@@ -68,6 +69,8 @@ public:
     SettingsStore& settings() { return *settings_; }
     Platform* platform() { return platform_.get(); }
     AdProvider& ads() { return *ads_; }
+    // Web downloads; without a downloader (the default) every request fails.
+    Downloads& downloads() { return *downloads_; }
     SpriteLibrary& sprites() { return *sprites_; }
     AnimationLibrary& animations() { return *animations_; }
     const EngineConfig& config() const { return config_; }
@@ -120,7 +123,7 @@ public:
     int overlayDepth = 0;
     void overlayTexture(float x, float y, float w, float h, const std::string& sprite);
 
-    // One frame: start pending behaviours, frame steps, timed routines, animations,
+    // One frame: finished downloads, start pending behaviours, frame steps, timed routines, animations,
     // removals, pending scene load, overlay pass. `realDelta` is unscaled seconds.
     void step(float realDelta);
     // The draw list of the current scene state.
@@ -234,6 +237,7 @@ private:
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<AdProvider> ads_;
+    std::unique_ptr<Downloads> downloads_;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<AnimationLibrary> animations_;
     Engine* previous_ = nullptr;

@@ -66,6 +66,35 @@ private:
     std::set<std::string> seen_;
 };
 
+// Passes requests through; what finishes is noted, in the frame the game gets it.
+class Recorder::WatchedDownloads : public Downloader {
+public:
+    WatchedDownloads(std::unique_ptr<Downloader> inner, Recorder& recorder)
+        : inner_(std::move(inner)), recorder_(recorder) {}
+
+    void start(std::uint64_t id, const std::string& url, Kind kind) override {
+        if (inner_) inner_->start(id, url, kind);
+        else unavailable_.push_back({id, "downloads are not available here", {}, {}});
+    }
+    void cancel(std::uint64_t id) override {
+        if (inner_) inner_->cancel(id);
+    }
+    std::vector<Result> finished() override {
+        std::vector<Result> out = std::move(unavailable_);
+        unavailable_.clear();
+        if (inner_)
+            for (auto& r : inner_->finished()) out.push_back(std::move(r));
+        const std::uint64_t frame = Engine::hasCurrent() ? Engine::current().frame() : 0;
+        for (auto& r : out) recorder_.noteFetched(frame, r);
+        return out;
+    }
+
+private:
+    std::unique_ptr<Downloader> inner_;
+    Recorder& recorder_;
+    std::vector<Result> unavailable_;
+};
+
 Recorder::Recorder(Start start, std::size_t ringFrames)
     : start_(std::move(start)), capacity_(std::max<std::size_t>(1, ringFrames)) {}
 
@@ -87,6 +116,16 @@ bool Recorder::streamTo(const std::string& path, std::string& error) {
 std::unique_ptr<SettingsStore> Recorder::watchSettings(std::unique_ptr<SettingsStore> inner) {
     if (!inner) inner = std::make_unique<MemorySettings>();
     return std::make_unique<WatchedSettings>(std::move(inner), *this);
+}
+
+std::unique_ptr<Downloader> Recorder::watchDownloads(std::unique_ptr<Downloader> inner) {
+    return std::make_unique<WatchedDownloads>(std::move(inner), *this);
+}
+
+void Recorder::noteFetched(std::uint64_t frame, const Downloader::Result& result) {
+    std::string line = Recording::fetchedLine(frame, result);
+    write(line);
+    fetched_.emplace_back(frame, std::move(line));
 }
 
 std::string Recorder::settingLine(const std::string& key, const nlohmann::json& value) {
@@ -168,6 +207,7 @@ void Recorder::beforeStep(std::uint64_t frame, float dt, const InputState& input
         ring_.pop_front();
         ++ringFirst_;
         while (!checks_.empty() && checks_.front().first < ringFirst_) checks_.pop_front();
+        while (!fetched_.empty() && fetched_.front().first < ringFirst_) fetched_.pop_front();
     }
 }
 
@@ -191,12 +231,15 @@ std::string Recorder::ringText(Engine& engine) const {
     std::string out = headerText(ringFirst_);
     for (auto& [key, value] : settings_) out += settingLine(key, value);
     auto check = checks_.begin();
+    auto fetched = fetched_.begin();
     Frame previous = beforeRing_;
     for (std::size_t i = 0; i < ring_.size(); ++i) {
         const std::uint64_t frame = ringFirst_ + i;
         const Frame& f = ring_[i];
         if (i == 0 || f.dt != previous.dt) out += std::to_string(frame) + " dt " + Recording::number(f.dt) + "\n";
         out += eventLines(frame, unpack(previous), unpack(f));
+        for (; fetched != fetched_.end() && fetched->first <= frame; ++fetched)
+            if (fetched->first == frame) out += fetched->second;
         for (; check != checks_.end() && check->first <= frame; ++check)
             if (check->first == frame) out += checkLine(frame, check->second);
         previous = f;

@@ -40,6 +40,10 @@ public:
     // Wraps the session's settings store: the first value read of each key is kept, which is all
     // a replay needs (what the game writes afterwards it writes again when replayed).
     std::unique_ptr<SettingsStore> watchSettings(std::unique_ptr<SettingsStore> inner);
+    // Wraps the session's downloader: each answer goes into the recording with the frame the game
+    // got it in, so a replay gets the same answers at the same frames without the network. A null
+    // `inner` (no downloads here) fails every request, and those failures are recorded too.
+    std::unique_ptr<Downloader> watchDownloads(std::unique_ptr<Downloader> inner);
 
     // Call just before stepping `frame` with frame time `dt` and the input the step will see.
     void beforeStep(std::uint64_t frame, float dt, const InputState& input);
@@ -59,6 +63,7 @@ public:
 
 private:
     class WatchedSettings;
+    class WatchedDownloads;
     struct Frame {
         float dt;
         float x, y;
@@ -69,6 +74,7 @@ private:
     std::string headerText(std::uint64_t firstFrame) const;
     static std::string settingLine(const std::string& key, const nlohmann::json& value);
     void noteSetting(const std::string& key, const nlohmann::json& value);
+    void noteFetched(std::uint64_t frame, const Downloader::Result& result);
     void write(const std::string& text);
 
     Start start_;
@@ -76,6 +82,7 @@ private:
     std::vector<std::pair<std::string, nlohmann::json>> settings_;  // first reads, in order
     std::deque<Frame> ring_;
     std::deque<std::pair<std::uint64_t, std::uint64_t>> checks_;  // of the frames in the ring
+    std::deque<std::pair<std::uint64_t, std::string>> fetched_;   // download lines of those frames
     std::uint64_t ringFirst_ = 1;
     Frame beforeRing_{};          // the frame just before the ring's first (its input is the start)
     Frame last_{};                // the latest frame recorded

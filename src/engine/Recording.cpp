@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "DataFile.h"
+#include "Engine.h"
+#include "SpriteLibrary.h"
 
 namespace engine {
 
@@ -110,7 +112,39 @@ std::optional<Recording> Recording::parse(const std::string& text, const std::st
                 return std::nullopt;
             }
             ls >> verb;
-            if (verb == "check" || verb == "end") {
+            if (verb == "fetched") {
+                // The text runs to the end of the line: '#' may be part of it.
+                std::istringstream fs(line.substr(line.find("fetched") + 7));
+                std::string id, kind;
+                Fetched f;
+                f.frame = frame;
+                fs >> id >> kind;
+                std::string payload;
+                std::getline(fs, payload);
+                if (!payload.empty() && payload.front() == ' ') payload.erase(0, 1);
+                std::optional<std::string> bytes = unescaped(payload);
+                bool ok = readNumber(id, f.result.id) && bytes;
+                if (ok && kind == "text") {
+                    f.result.text = std::move(*bytes);
+                } else if (ok && kind == "error") {
+                    f.result.error = std::move(*bytes);
+                    ok = !f.result.error.empty();
+                } else if (ok && kind == "image") {
+                    std::istringstream ws(payload);
+                    std::string w, h, extra;
+                    ok = (ws >> w >> h) && !(ws >> extra) && readNumber(w, f.width) && readNumber(h, f.height) &&
+                         f.width > 0 && f.height > 0 && f.width <= 4096 && f.height <= 4096;
+                } else {
+                    ok = false;
+                }
+                if (!ok) {
+                    error = at(i) + "\"fetched\" needs a download number, then text, image (width and height) or "
+                                    "error and what it holds";
+                    return std::nullopt;
+                }
+                r.fetched_.push_back(std::move(f));
+                script += "\n";
+            } else if (verb == "check" || verb == "end") {
                 std::string value, extra;
                 if (verb == "check") {
                     std::uint64_t hash = 0;
@@ -209,6 +243,7 @@ std::optional<Recording> Recording::parse(const std::string& text, const std::st
     if (!script_) return std::nullopt;
     r.input_ = std::move(*script_);
     std::sort(r.checks_.begin(), r.checks_.end());
+    std::stable_sort(r.fetched_.begin(), r.fetched_.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
 
     if (endFrame) {
         r.ended_ = true;
@@ -264,6 +299,68 @@ std::unique_ptr<SettingsStore> Recording::settingsStore() const {
         else if (s.value.is_number_integer()) store->setInt(s.key, s.value.get<int>());
     }
     return store;
+}
+
+std::string Recording::fetchedLine(std::uint64_t frame, const Downloader::Result& result) {
+    std::string line = std::to_string(frame) + " fetched " + std::to_string(result.id) + " ";
+    if (!result.error.empty()) line += "error " + escaped(result.error, result.error.size());
+    else if (result.image)
+        line += "image " + std::to_string(result.image->width) + " " + std::to_string(result.image->height);
+    else line += "text " + escaped(result.text, result.text.size());
+    return line + "\n";
+}
+
+namespace {
+
+// Gives each request the answer the session got, in the frame it got it.
+class RecordedDownloads : public Downloader {
+public:
+    struct Answer {
+        std::uint64_t frame;
+        Result result;
+        int width, height;
+    };
+    explicit RecordedDownloads(std::vector<Answer> answers) : answers_(std::move(answers)) {}
+
+    void start(std::uint64_t id, const std::string&, Kind) override { started_.insert(id); }
+    void cancel(std::uint64_t id) override { started_.erase(id); }
+    std::vector<Result> finished() override {
+        std::vector<Result> out;
+        const std::uint64_t frame = Engine::hasCurrent() ? Engine::current().frame() : 0;
+        for (; next_ < answers_.size() && answers_[next_].frame <= frame; ++next_) {
+            Answer& a = answers_[next_];
+            if (!started_.erase(a.result.id)) continue;
+            if (a.width > 0) {
+                // The pixels were not kept: a plain lilac tile of the same size stands in.
+                auto image = std::make_shared<Image>();
+                image->width = a.width;
+                image->height = a.height;
+                image->rgba.resize(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height) * 4);
+                for (std::size_t p = 0; p < image->rgba.size(); p += 4) {
+                    image->rgba[p] = 0xd0;
+                    image->rgba[p + 1] = 0xc4;
+                    image->rgba[p + 2] = 0xec;
+                    image->rgba[p + 3] = 0xff;
+                }
+                a.result.image = image;
+            }
+            out.push_back(std::move(a.result));
+        }
+        return out;
+    }
+
+private:
+    std::vector<Answer> answers_;
+    std::size_t next_ = 0;
+    std::set<std::uint64_t> started_;
+};
+
+}  // namespace
+
+std::unique_ptr<Downloader> Recording::downloader() const {
+    std::vector<RecordedDownloads::Answer> answers;
+    for (auto& f : fetched_) answers.push_back({f.frame, f.result, f.width, f.height});
+    return std::make_unique<RecordedDownloads>(std::move(answers));
 }
 
 std::optional<std::uint64_t> Recording::check(std::uint64_t frame) const {

@@ -25,6 +25,9 @@ namespace engine {
 //   1 dt 0.016666668                     the input script's lines: frame times and events
 //   120 press 240 400
 //   30 check 9a3f00c2b1d4e5f6            the state fingerprint after that frame
+//   41 fetched 3 text {"datas": []}      a download the game got in that frame: its number and
+//   41 fetched 4 image 64 64             the text (escaped: \n, \t, \xNN, ...), the image's size
+//   41 fetched 5 error HTTP 404          (the pixels are not kept) or what went wrong
 //   5400 end                             the last frame of the session
 //
 // '#' starts a comment. A file without its end line was cut off (a crash, a copy cut short): it
@@ -71,6 +74,13 @@ public:
     void apply(std::uint64_t frame, InputState& input, const InputScript::CellResolver& cells) const {
         input_.apply(frame, input, cells);
     }
+    // The downloads as the session got them: same answers in the same frames, no network. Images
+    // come back as plain tiles of their recorded size.
+    std::unique_ptr<Downloader> downloader() const;
+    std::size_t fetchedCount() const { return fetched_.size(); }
+    // The recording line of a download the game got in `frame`.
+    static std::string fetchedLine(std::uint64_t frame, const Downloader::Result& result);
+
     // The state fingerprint recorded after `frame`, if any.
     std::optional<std::uint64_t> check(std::uint64_t frame) const;
 
@@ -89,6 +99,12 @@ private:
     std::vector<std::string> notes_;
     InputScript input_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> checks_;  // by frame
+    struct Fetched {
+        std::uint64_t frame = 0;
+        Downloader::Result result;
+        int width = 0, height = 0;  // an image's
+    };
+    std::vector<Fetched> fetched_;  // by frame
 };
 
 }  // namespace engine

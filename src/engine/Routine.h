@@ -14,6 +14,7 @@ public:
     struct promise_type {
         double resumeAt = 0;            // game time at which a wait is over
         std::uint64_t suspendedFrame = 0;
+        const bool* until = nullptr;    // a flag to wait for (a download), after the wait above
         std::exception_ptr error;
 
         Routine get_return_object() {

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +49,44 @@ public:
     virtual ~Platform() = default;
     // Starts the system's URL opener without a shell; false when it could not be started.
     virtual bool launchUrl(const std::string& url) = 0;
+};
+
+// Whether `url` is an http or https address with a host, free of spaces and control characters:
+// the only addresses the game opens or downloads.
+bool isWebAddress(const std::string& url);
+
+// What one web download may take. Everything from the network is untrusted: a server may be slow,
+// send too much or lie about what it sends.
+struct DownloadLimits {
+    std::size_t maxTextBytes = 256 << 10;   // a text (the games catalogue) larger than this is refused
+    std::size_t maxImageBytes = 1 << 20;    // so is an image file
+    int maxImageSide = 512;                 // and an image wider or taller than this many pixels
+    int keptImageSide = 256;                // larger images are scaled down to this when decoded
+    double connectSeconds = 10;             // to reach the server
+    double totalSeconds = 20;               // for the whole download, redirects included
+};
+
+struct Image;
+
+// Web downloads (GET) of text or image data, run off the game thread. Requests are numbered by
+// the engine; finished ones are collected between frames, so completion never races the game.
+class Downloader {
+public:
+    enum class Kind { Text, Image };
+    struct Result {
+        std::uint64_t id = 0;
+        std::string error;                  // empty on success: what went wrong, for the log
+        std::string text;                   // a text download's body
+        std::shared_ptr<const Image> image; // an image download's decoded pixels
+    };
+    virtual ~Downloader() = default;
+    // Starts downloading `url` (already checked to be http or https). Never blocks.
+    virtual void start(std::uint64_t id, const std::string& url, Kind kind) = 0;
+    // The answer is no longer wanted: the download stops and its result is never reported.
+    // Never blocks, however slow the server.
+    virtual void cancel(std::uint64_t id) = 0;
+    // The downloads that finished since the last call, in the order they finished.
+    virtual std::vector<Result> finished() = 0;
 };
 
 // Advertising: banner and full-screen advertisements.

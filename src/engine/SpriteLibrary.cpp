@@ -1,5 +1,6 @@
 #include "SpriteLibrary.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -33,6 +34,17 @@ std::vector<std::string> SpriteLibrary::load(const std::string& resourcesDir) {
         errors.push_back(path + ": " + e.what());
     }
     return errors;
+}
+
+void SpriteLibrary::addImage(const std::string& name, const std::shared_ptr<const Image>& image) {
+    std::erase_if(sprites_, [](auto& entry) { return entry.second.fromPixels && entry.second.image.expired(); });
+    SpriteInfo info;
+    info.file = "pixels:" + name;
+    const float longest = static_cast<float>(std::max({image->width, image->height, 1}));
+    info.size = {static_cast<float>(image->width) / longest, static_cast<float>(image->height) / longest};
+    info.image = image;
+    info.fromPixels = true;
+    sprites_[name] = std::move(info);
 }
 
 const SpriteInfo* SpriteLibrary::find(const std::string& name) const {

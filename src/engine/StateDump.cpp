@@ -2,6 +2,7 @@
 
 #include "AnimationLibrary.h"
 #include "Api.h"
+#include "WebRequest.h"
 
 namespace engine {
 
@@ -166,6 +167,7 @@ nlohmann::json dumpState(Engine& engine) {
     doc["gameTime"] = engine.gameTime();
     doc["timeScale"] = engine.timeScale;
     doc["scene"] = engine.sceneName();
+    doc["downloads"] = engine.downloads().sent();
 
     nlohmann::json statics = nlohmann::json::object();
     for (auto& [cls, describe] : StaticFields::all()) {

@@ -76,6 +76,10 @@ std::string defaultDataDirectory(std::string* note = nullptr);
 // Opens URLs with the desktop's opener (xdg-open), never through a shell.
 std::unique_ptr<Platform> createPlatform();
 
+// Web downloads on libcurl, off the game thread, within `limits`; PNG and JPEG images are decoded
+// with SDL_image. Null (and a logged reason) when no worker can be started.
+std::unique_ptr<Downloader> createDownloader(const DownloadLimits& limits = {});
+
 // Real time for pacing the frame loop: a monotonic clock in seconds, and a sleep.
 double monotonicSeconds();
 void sleepSeconds(double seconds);

@@ -1,12 +1,14 @@
-# Platform backends: SDL2 (window, drawing, sound), SQLite (settings), POSIX (URL opener, clock)
-# and the silent sound device. Needs SDL2::SDL2, SDL2_image::SDL2_image, SDL2_mixer::SDL2_mixer,
-# SDL2_ttf::SDL2_ttf and SQLite::SQLite3.
+# Platform backends: SDL2 (window, drawing, sound, image decoding), SQLite (settings), curl (web
+# downloads), POSIX (URL opener, clock) and the silent sound device. Needs SDL2::SDL2,
+# SDL2_image::SDL2_image, SDL2_mixer::SDL2_mixer, SDL2_ttf::SDL2_ttf, SQLite::SQLite3 and CURL::libcurl.
 set(LODESTAR_BACKEND_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SpriteTextures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/TextTextures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlAudio.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/DecodeImage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/curl/CurlDownloader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/null/SilentAudio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sqlite/SqliteSettings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/posix/PosixPlatform.cpp

@@ -353,7 +353,15 @@ SpriteTextures::File* SpriteTextures::file(const std::string& name) {
 
 SpriteTextures::Texture SpriteTextures::bitmap(File& file, std::uint64_t frame) {
     if (auto it = file.rasters.find(0); it != file.rasters.end()) return use(it->second, frame);
-    SDL_Surface* surface = IMG_Load(file.path.c_str());
+    // Pixels made at run time (a downloaded icon) are drawn from memory while their owner keeps them.
+    const SpriteInfo* info = library_->find(file.name);
+    const bool fromPixels = info && info->fromPixels;
+    std::shared_ptr<const Image> pixels = fromPixels ? info->image.lock() : nullptr;
+    SDL_Surface* surface =
+        !fromPixels ? IMG_Load(file.path.c_str())
+        : pixels    ? SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels->rgba.data()), pixels->width,
+                                                         pixels->height, 32, pixels->width * 4, SDL_PIXELFORMAT_RGBA32)
+                    : nullptr;
     if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);

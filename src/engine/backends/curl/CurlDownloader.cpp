@@ -1,0 +1,230 @@
+// Web downloads on libcurl: one worker thread drives every transfer through curl's multi
+// interface, so the game thread only hands requests over and picks up what finished. Every
+// transfer is bounded: http and https only (redirects included), a size cap counted as the bytes
+// arrive, a connect and a total time limit. A cancel stops a transfer at once, whatever the server
+// is doing; so does shutting down.
+#include <curl/curl.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "../../Api.h"
+#include "../Backends.h"
+#include "../sdl/DecodeImage.h"
+
+namespace engine::backends {
+namespace {
+
+class CurlDownloader final : public Downloader {
+public:
+    explicit CurlDownloader(const DownloadLimits& limits) : limits_(limits) {
+        static std::once_flag global;
+        std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        multi_ = curl_multi_init();
+        if (!multi_) throw std::runtime_error("curl_multi_init failed");
+        curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, 6L);
+        curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
+        sdl::prepareDecoders();
+        try {
+            worker_ = std::thread([this] { run(); });
+        } catch (...) {
+            curl_multi_cleanup(multi_);
+            throw;
+        }
+    }
+
+    ~CurlDownloader() override {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        worker_.join();
+        curl_multi_cleanup(multi_);
+    }
+
+    void start(std::uint64_t id, const std::string& url, Kind kind) override {
+        {
+            std::lock_guard lock(mutex_);
+            incoming_.push_back({id, url, kind});
+        }
+        curl_multi_wakeup(multi_);
+    }
+
+    void cancel(std::uint64_t id) override {
+        {
+            std::lock_guard lock(mutex_);
+            cancelled_.push_back(id);
+        }
+        curl_multi_wakeup(multi_);
+    }
+
+    std::vector<Result> finished() override {
+        std::lock_guard lock(mutex_);
+        std::vector<Result> out;
+        out.swap(done_);
+        return out;
+    }
+
+private:
+    struct Job {
+        std::uint64_t id;
+        std::string url;
+        Kind kind;
+    };
+    struct Transfer {
+        Job job;
+        CURL* easy = nullptr;
+        std::string body;
+        std::size_t cap = 0;
+        bool tooLarge = false;
+        char error[CURL_ERROR_SIZE] = {};
+    };
+
+    static std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const std::size_t n = size * count;
+        // Counted as the bytes arrive: a server that sends no length, or a wrong one, is capped too.
+        if (t->body.size() + n > t->cap) {
+            t->tooLarge = true;
+            return 0;  // curl stops the transfer
+        }
+        t->body.append(data, n);
+        return n;
+    }
+
+    std::unique_ptr<Transfer> begin(Job job) {
+        auto t = std::make_unique<Transfer>();
+        t->job = std::move(job);
+        t->cap = t->job.kind == Kind::Text ? limits_.maxTextBytes : limits_.maxImageBytes;
+        CURL* e = curl_easy_init();
+        if (!e) return t;
+        t->easy = e;
+        curl_easy_setopt(e, CURLOPT_URL, t->job.url.c_str());
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connectSeconds * 1000));
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.totalSeconds * 1000));
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->cap));
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // compressed bodies are capped once unpacked
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlDownloader::receive);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_USERAGENT, "Lodestar");
+        curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+#if LIBCURL_VERSION_NUM >= 0x075700
+        // Cancelling during a name lookup does not wait for the lookup to end.
+        curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+#endif
+        if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+            curl_easy_cleanup(e);
+            t->easy = nullptr;
+        }
+        return t;
+    }
+
+    void drop(Transfer& t) {
+        if (!t.easy) return;
+        curl_multi_remove_handle(multi_, t.easy);
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
+    }
+
+    Result outcome(Transfer& t, CURLcode code) {
+        Result r;
+        r.id = t.job.id;
+        long status = 0;
+        if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (!t.easy) {
+            r.error = "the download could not be started";
+        } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            r.error = "more than the " + std::to_string(t.cap) + " bytes accepted";
+        } else if (code != CURLE_OK) {
+            r.error = t.error[0] ? std::string(t.error) : std::string(curl_easy_strerror(code));
+        } else if (status < 200 || status > 299) {
+            r.error = "HTTP " + std::to_string(status);
+        } else if (t.job.kind == Kind::Image) {
+            r.image = sdl::decodeImage(t.body, limits_, r.error);
+        } else {
+            r.text = std::move(t.body);
+        }
+        return r;
+    }
+
+    void run() {
+        std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers;
+        for (;;) {
+            std::vector<Job> incoming;
+            std::vector<std::uint64_t> cancelled;
+            {
+                std::lock_guard lock(mutex_);
+                if (stop_) break;
+                incoming.swap(incoming_);
+                cancelled.swap(cancelled_);
+            }
+            for (auto& job : incoming) {
+                auto t = begin(std::move(job));
+                if (!t->easy) {
+                    Result r = outcome(*t, CURLE_FAILED_INIT);
+                    std::lock_guard lock(mutex_);
+                    done_.push_back(std::move(r));
+                    continue;
+                }
+                transfers[t->job.id] = std::move(t);
+            }
+            for (auto id : cancelled)
+                if (auto it = transfers.find(id); it != transfers.end()) {
+                    drop(*it->second);
+                    transfers.erase(it);
+                }
+
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Transfer* raw = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+                const CURLcode code = msg->data.result;
+                auto it = raw ? transfers.find(raw->job.id) : transfers.end();
+                if (it == transfers.end()) continue;
+                Result r = outcome(*it->second, code);  // images are decoded here, off the game thread
+                drop(*it->second);
+                transfers.erase(it);
+                std::lock_guard lock(mutex_);
+                done_.push_back(std::move(r));
+            }
+            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        }
+        for (auto& [id, t] : transfers) drop(*t);
+    }
+
+    DownloadLimits limits_;
+    CURLM* multi_ = nullptr;
+    std::thread worker_;
+    std::mutex mutex_;
+    bool stop_ = false;
+    std::vector<Job> incoming_;
+    std::vector<std::uint64_t> cancelled_;
+    std::vector<Result> done_;
+};
+
+}  // namespace
+
+std::unique_ptr<Downloader> createDownloader(const DownloadLimits& limits) {
+    try {
+        return std::make_unique<CurlDownloader>(limits);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("web downloads are not available: ") + e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace engine::backends

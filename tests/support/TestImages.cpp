@@ -1,0 +1,27 @@
+#include "support/TestImages.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <vector>
+
+std::string pngBytes(int width, int height, std::uint32_t rgba) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888);
+    SDL_FillRect(s, nullptr, rgba);
+    std::vector<char> buffer(static_cast<std::size_t>(width) * height * 4 + 4096);
+    SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    IMG_SavePNG_RW(s, rw, 0);
+    const auto size = SDL_RWtell(rw);
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return std::string(buffer.data(), size > 0 ? static_cast<std::size_t>(size) : 0);
+}
+
+std::string pngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+    std::string png = pngBytes(1, 1);
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    return png.substr(0, 33);
+}
