@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/DataFile.h"
+#include "engine/Services.h"
+
 namespace app {
 
 namespace {
@@ -42,6 +45,8 @@ const char* usageText() {
            "  --screenshot FILE   draw the last frame to a PNG (no display needed)\n"
            "  --density D         pixels per layout pixel of screenshots (default 1)\n"
            "  --contact-sheet F   draw every sprite, named, on one PNG and exit\n"
+           "  --catalogue URL     the games catalogue of the more-games panel for this run (http or https;\n"
+           "                      \"\" for none)\n"
            "  --data-dir DIR      where the settings store lives\n"
            "  --resources DIR     where the game data lives\n"
            "  --help, --version\n";
@@ -117,6 +122,15 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
         } else if (opt == "--classic") cl.launch.classic = true;
         else if (opt == "--autoplay" || opt == "--autoplay=hint") cl.launch.autoplay = true;
         else if (opt == "--autoplay=greedy") cl.launch.autoplay = cl.launch.greedy = true;
+        else if (opt == "--catalogue") {
+            const char* v = value();
+            if (!v) return std::nullopt;
+            if (*v && !engine::isWebAddress(v)) {
+                error = "--catalogue: " + engine::quoted(v, 200) + " is not an http or https address";
+                return std::nullopt;
+            }
+            cl.launch.catalogue = v;
+        }
         else {
             std::string* target = nullptr;
             if (opt == "--scene") target = &cl.launch.scene;
@@ -158,6 +172,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             {cl.launch.levelGiven, "--level"},  {!cl.launch.map.empty(), "--map"},
             {cl.launch.classic, "--classic"},   {!cl.launch.boardFile.empty(), "--board"},
             {cl.launch.autoplay, "--autoplay"}, {!cl.inputScript.empty(), "--input"},
+            {cl.launch.catalogue.has_value(), "--catalogue"},
             {!cl.record.empty(), "--record"}};
         for (auto [given, name] : startOptions)
             if (given) {

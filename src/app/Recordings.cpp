@@ -14,6 +14,7 @@ std::vector<engine::Recording::Option> recordedOptions(const game::LaunchOptions
     if (launch.classic) out.push_back({"classic", nullptr});
     if (!launch.boardText.empty()) out.push_back({"board", launch.boardText});
     if (launch.autoplay) out.push_back({"autoplay", nullptr});
+    if (launch.catalogue) out.push_back({"catalogue", *launch.catalogue});
     // What the game is told about its run, which a replay repeats whatever it runs in.
     if (launch.headless) out.push_back({"headless", nullptr});
     return out;
@@ -32,6 +33,9 @@ bool launchOptionsOf(const engine::Recording& recording, const std::string& runn
             if (!value.is_string()) return bad("needs a text");
             (name == "scene" ? launch.scene : name == "map" ? launch.map : launch.boardText) = value.get<std::string>();
             if (name == "board") launch.boardFile = recording.fileName() + " (its start position)";
+        } else if (name == "catalogue") {
+            if (!value.is_string()) return bad("needs a text");
+            launch.catalogue = value.get<std::string>();
         } else if (name == "level") {
             if (!value.is_number_integer() || value.get<std::int64_t>() < 1 || value.get<std::int64_t>() > 1000000)
                 return bad("needs a level number");

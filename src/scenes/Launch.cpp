@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "board/JewelSpawn.h"
+#include "catalogue/CatalogueAddress.h"
 #include "engine/Api.h"
 #include "engine/DataFile.h"
 #include "input/Touch.h"
@@ -93,6 +94,7 @@ std::string configure(engine::Engine& engine, const LaunchOptions& options, std:
     for (auto& [name, builder] : SceneCatalog::all()) engine.registerScene(name, builder);
     Touch::autoplayEnabled = options.autoplay;
     Touch::autoplayGreedy = options.autoplay && options.greedy;
+    CatalogueAddress::ForThisRun = options.catalogue;
     if (!options.boardText.empty()) {
         JewelSpawn::startBoard = parseBoard(options.boardText, options.boardFile, error);
         if (!JewelSpawn::startBoard) return "";

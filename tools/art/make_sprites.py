@@ -1316,20 +1316,66 @@ def make_panels():
     panel(s, 400, 480, BLUE)
     put("panel_pause", s, (5, 6))
 
-    s = world(5.5, 7)
-    panel(s, 440, 560, VIOLET)
-    s.path(rrect(26, 84, 388, 450, 20), fill="#d8ccf0", opacity=0.5, stroke=INK_SOFT, stroke_width=2,
-           stroke_opacity=0.5)
-    put("catalogue_panel", s, (5.5, 7))
 
-    s = world(5, 1.1)
-    e = rrect(3, 3, 392, 80, 20)
+
+# ---------------------------------------------------------------- the more-games panel
+
+# The card is 5.6 x 8.6 units; its list runs between 1.4 units below the top and 1.4 units above the
+# bottom. The head and the foot are cut from the same drawing and drawn in front of the list, so
+# entries scroll in under them without a seam.
+CARD_W, CARD_H, CARD_CUT = 448, 688, 112
+
+
+def catalogue_card(s):
+    panel(s, CARD_W, CARD_H, VIOLET)
+    s.path(rrect(26, CARD_CUT - 4, CARD_W - 52, CARD_H - 2 * CARD_CUT + 8, 18), fill="#ddd2f2",
+           stroke=INK_SOFT, stroke_width=2.5)
+    s.path(rrect(30, CARD_CUT, CARD_W - 60, 8, 4), fill=SHADOW, opacity=0.12)
+
+
+def make_catalogue():
+    s = world(CARD_W / PX, CARD_H / PX)
+    catalogue_card(s)
+    put("catalogue_panel", s, (CARD_W / PX, CARD_H / PX))
+    for name, top in (("catalogue_head", 0), ("catalogue_foot", CARD_H - CARD_CUT)):
+        s = world(CARD_W / PX, CARD_CUT / PX)
+        s.raw(f'<g transform="translate(0,{-top})">')
+        catalogue_card(s)
+        s.raw("</g>")
+        put(name, s, (CARD_W / PX, CARD_CUT / PX))
+
+    # one game of the list: the icon sits in the well on the left, the title beside it
+    s = world(4.7, 1.06)
+    e = rrect(3, 3, 368, 76, 20)
     s.path(e, fill=SHADOW, opacity=0.25, transform="translate(2,4)")
     s.path(e, fill=s.lin([(0, WHITE), (1, "#eee6fc")]), stroke=INK, stroke_width=3)
-    s.path(rrect(10, 9, 68, 68, 14), fill="#d0c4ec", stroke=INK_SOFT, stroke_width=2)
-    s.path("M364,30 L376,43 L364,56", fill="none", stroke=VIOLET[1], stroke_width=6, stroke_linecap="round",
+    s.path(rrect(9, 7, 68, 68, 16), fill="#d0c4ec", stroke=INK_SOFT, stroke_width=2)
+    s.path("M342,28 L354,41 L342,54", fill="none", stroke=VIOLET[1], stroke_width=6, stroke_linecap="round",
            stroke_linejoin="round")
-    put("catalogue_entry", s, (5, 1.1))
+    put("catalogue_entry", s, (4.7, 1.06))
+
+    # the icon shown until a game's own arrives, and for good when it cannot be had: a plain tile
+    # with a game pad, in the panel's quiet lilac
+    s = world(1, 1)
+    s.path(rrect(3, 3, 74, 74, 18), fill=s.lin([(0, "#ece6fa"), (1, "#c4b6e6")]), stroke=INK_SOFT, stroke_width=2.5)
+    pad = rounded([(18, 32), (62, 32), (68, 56), (56, 60), (48, 50), (32, 50), (24, 60), (12, 56)], 7)
+    s.path(pad, fill="#9c8cc8", stroke=INK_SOFT, stroke_width=2.5, stroke_linejoin="round")
+    s.path("M27,36 V46 M22,41 H32", stroke=WHITE, stroke_width=3.2, stroke_linecap="round")
+    for cx, cy in ((51, 38), (57, 44)):
+        s.circle(cx, cy, 3.2, fill=WHITE)
+    put("catalogue_icon", s, (1, 1))
+
+    # the list's scroll thumb, stretched to its length by the game
+    s = Svg(0.08 * PX, 1.0 * PX, 100, 100, stretch=True)
+    s.rect(8, 2, 84, 96, 40, fill=VIOLET[1], opacity=0.75)
+    put("catalogue_thumb", s, (0.08, 1.0))
+
+    for pressed in (False, True):
+        s = world(0.8, 0.8)
+        fy, fr = round_button(s, 32, 32, 28, VIOLET, pressed)
+        d = f"M{f(32 - 8)},{f(fy - 8)} L{f(32 + 8)},{f(fy + 8)} M{f(32 + 8)},{f(fy - 8)} L{f(32 - 8)},{f(fy + 8)}"
+        icon_stroke(s, d, 5.5, rimw=3)
+        put("catalogue_close" + ("_pressed" if pressed else ""), s, (0.8, 0.8))
 
 
 # ---------------------------------------------------------------- buttons and icons
@@ -1632,6 +1678,7 @@ def main():
     make_board_frame()
     make_hud_pieces()
     make_panels()
+    make_catalogue()
     make_buttons()
     make_logo_splash_icon()
     with open(os.path.join(OUT, "manifest.json"), "w") as fh:   # one sprite a line
