@@ -3,6 +3,7 @@
 
 #include "engine/Recorder.h"
 #include "engine/Recording.h"
+#include "engine/WebRequest.h"
 
 namespace {
 
@@ -120,6 +121,90 @@ TEST(RecordingTest, TheSettingsASessionFirstReadComeBackForItsReplay) {
     EXPECT_EQ(replayed->getInt("WORLD"), 2);
     EXPECT_EQ(replayed->getString("absent"), std::nullopt);
     EXPECT_EQ(replayed->getString("written"), std::nullopt);
+}
+
+// A downloader whose answers come a number of frames after the request, as a server's would.
+class SlowDownloader : public engine::Downloader {
+public:
+    void start(std::uint64_t id, const std::string& url, Kind) override {
+        Result r;
+        r.id = id;
+        if (url.ends_with("png")) {
+            auto image = std::make_shared<engine::Image>();
+            image->width = 3;
+            image->height = 2;
+            image->rgba.assign(24, 0x7f);
+            r.image = image;
+        } else if (url.ends_with("missing")) {
+            r.error = "HTTP 404 # not there";
+        } else {
+            r.text = std::string("{\"datas\": [] } # \n\t\\ \xff\0 end ", 27);
+        }
+        pending_.push_back({calls_ + 1 + id % 4, std::move(r)});
+    }
+    void cancel(std::uint64_t) override {}
+    std::vector<Result> finished() override {
+        ++calls_;
+        std::vector<Result> out;
+        std::erase_if(pending_, [&](auto& p) {
+            if (p.first > calls_) return false;
+            out.push_back(std::move(p.second));
+            return true;
+        });
+        return out;
+    }
+
+private:
+    std::uint64_t calls_ = 0;
+    std::vector<std::pair<std::uint64_t, Result>> pending_;
+};
+
+class Fetches : public engine::BehaviourT<Fetches> {
+public:
+    std::vector<std::string> got;  // frame and what came
+    engine::Routine fetch(std::string url) {
+        engine::WebRequest www = url.ends_with("png") ? engine::WebRequest::GetTexture(url) : engine::WebRequest::Get(url);
+        co_await www.SendWebRequest();
+        got.push_back(std::to_string(Engine::current().frame()) + " " + www.error() + "|" + www.text() + "|" +
+                      std::to_string(www.texture().width()) + "x" + std::to_string(www.texture().height()));
+    }
+};
+
+std::vector<std::string> fetchAll(Engine& eng, Recorder* recorder) {
+    auto* f = eng.createObject("f")->AddComponent<Fetches>();
+    for (int frame = 1; frame <= 40; ++frame) {
+        if (frame % 10 == 1)
+            for (const char* url : {"http://a.test/doc", "http://a.test/icon.png", "http://a.test/missing"})
+                f->StartCoroutine(f->fetch(url));
+        if (recorder) recorder->beforeStep(eng.frame() + 1, 0.02f, eng.input);
+        eng.step(0.02f);
+        if (recorder) recorder->afterStep(eng);
+    }
+    return f->got;
+}
+
+TEST(RecordingTest, DownloadsReplayWithTheSameAnswersInTheSameFrames) {
+    std::vector<std::string> recorded, replayed;
+    std::string text;
+    {
+        Engine eng;
+        Recorder recorder({"1.0", 1, 480, 800, {}});
+        eng.downloads().setDownloader(recorder.watchDownloads(std::make_unique<SlowDownloader>()));
+        recorded = fetchAll(eng, &recorder);
+        text = recorder.ringText(eng);
+    }
+    ASSERT_EQ(recorded.size(), 12u);
+    std::string error;
+    auto r = read(text, error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_EQ(r->fetchedCount(), 12u);
+    {
+        Engine eng;
+        eng.downloads().setDownloader(r->downloader());
+        replayed = fetchAll(eng, nullptr);
+        EXPECT_EQ(eng.downloads().running(), 0u);
+    }
+    EXPECT_EQ(replayed, recorded);
 }
 
 TEST(RecordingTest, CutOffFilesReplayUpToTheirLastWholeFrame) {
