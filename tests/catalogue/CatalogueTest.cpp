@@ -124,6 +124,16 @@ TEST_F(CatalogueTest, EntriesComeInDocumentOrderTitlesAtOnceIconsLater) {
         return true;
     }));
     for (auto* e : entries()) EXPECT_NE(driver.eng->sprites().find(e->icon->sprite.name), nullptr);
+
+    // And they are drawn: the middle of the first entry's icon has the icon's colour.
+    driver.frames(1);
+    backends::RenderConfig rc;
+    rc.sprites = &driver.eng->sprites();
+    rc.fontPath = std::string(LODESTAR_SOURCE_RESOURCES) + "/Fonts/game.ttf";
+    const std::string shot = writeTempFile("panel.png", "");
+    ASSERT_TRUE(backends::createOffscreenRenderer(rc)->screenshot(driver.eng->buildDrawList(), shot));
+    Vec3 middle = Camera::WorldToScreenPoint(entries()[0]->icon->gameObject()->worldPosition());
+    EXPECT_EQ(pixelAt(shot, static_cast<int>(middle.x), static_cast<int>(middle.y)), 0x3080e0ffu);
 }
 
 TEST_F(CatalogueTest, WhatTheServerGetsWrongEndsInAHiddenPanelOrAnEmptyList) {

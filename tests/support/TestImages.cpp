@@ -25,3 +25,17 @@ std::string pngHeaderOnly(std::uint32_t width, std::uint32_t height) {
     }
     return png.substr(0, 33);
 }
+
+std::uint32_t pixelAt(const std::string& pngPath, int x, int y) {
+    SDL_Surface* loaded = IMG_Load(pngPath.c_str());
+    if (!loaded) return 0;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    std::uint32_t colour = 0;
+    if (s && x >= 0 && y >= 0 && x < s->w && y < s->h) {
+        const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+        colour = static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    }
+    SDL_FreeSurface(s);
+    return colour;
+}
