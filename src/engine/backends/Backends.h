@@ -77,7 +77,7 @@ std::string defaultDataDirectory(std::string* note = nullptr);
 std::unique_ptr<Platform> createPlatform();
 
 // Web downloads on libcurl, off the game thread, within `limits`; PNG and JPEG images are decoded
-// with SDL_image. Null (and a logged reason) when no worker can be started.
+// with SDL_image. curl and its worker thread start with the first download.
 std::unique_ptr<Downloader> createDownloader(const DownloadLimits& limits = {});
 
 // Real time for pacing the frame loop: a monotonic clock in seconds, and a sleep.

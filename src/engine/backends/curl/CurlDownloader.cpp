@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "../../Api.h"
 #include "../Backends.h"
 #include "../sdl/DecodeImage.h"
 
@@ -21,23 +20,10 @@ namespace {
 
 class CurlDownloader final : public Downloader {
 public:
-    explicit CurlDownloader(const DownloadLimits& limits) : limits_(limits) {
-        static std::once_flag global;
-        std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        multi_ = curl_multi_init();
-        if (!multi_) throw std::runtime_error("curl_multi_init failed");
-        curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, 6L);
-        curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
-        sdl::prepareDecoders();
-        try {
-            worker_ = std::thread([this] { run(); });
-        } catch (...) {
-            curl_multi_cleanup(multi_);
-            throw;
-        }
-    }
+    explicit CurlDownloader(const DownloadLimits& limits) : limits_(limits) {}
 
     ~CurlDownloader() override {
+        if (!multi_) return;
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
@@ -48,6 +34,12 @@ public:
     }
 
     void start(std::uint64_t id, const std::string& url, Kind kind) override {
+        std::string why;
+        if (!multi_ && !begin(why)) {
+            std::lock_guard lock(mutex_);
+            done_.push_back({id, "web downloads are not available: " + why, {}, {}});
+            return;
+        }
         {
             std::lock_guard lock(mutex_);
             incoming_.push_back({id, url, kind});
@@ -56,6 +48,7 @@ public:
     }
 
     void cancel(std::uint64_t id) override {
+        if (!multi_) return;
         {
             std::lock_guard lock(mutex_);
             cancelled_.push_back(id);
@@ -85,6 +78,31 @@ private:
         char error[CURL_ERROR_SIZE] = {};
     };
 
+    // curl and the worker start with the first download, so a run that downloads nothing spends
+    // nothing on them.
+    bool begin(std::string& why) {
+        static std::once_flag global;
+        std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        sdl::prepareDecoders();
+        CURLM* multi = curl_multi_init();
+        if (!multi) {
+            why = "curl_multi_init failed";
+            return false;
+        }
+        curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, 6L);
+        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
+        multi_ = multi;
+        try {
+            worker_ = std::thread([this] { run(); });
+        } catch (const std::exception& e) {
+            curl_multi_cleanup(multi_);
+            multi_ = nullptr;
+            why = e.what();
+            return false;
+        }
+        return true;
+    }
+
     static std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         const std::size_t n = size * count;
@@ -97,7 +115,7 @@ private:
         return n;
     }
 
-    std::unique_ptr<Transfer> begin(Job job) {
+    std::unique_ptr<Transfer> transfer(Job job) {
         auto t = std::make_unique<Transfer>();
         t->job = std::move(job);
         t->cap = t->job.kind == Kind::Text ? limits_.maxTextBytes : limits_.maxImageBytes;
@@ -170,7 +188,7 @@ private:
                 cancelled.swap(cancelled_);
             }
             for (auto& job : incoming) {
-                auto t = begin(std::move(job));
+                auto t = transfer(std::move(job));
                 if (!t->easy) {
                     Result r = outcome(*t, CURLE_FAILED_INIT);
                     std::lock_guard lock(mutex_);
@@ -219,12 +237,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Downloader> createDownloader(const DownloadLimits& limits) {
-    try {
-        return std::make_unique<CurlDownloader>(limits);
-    } catch (const std::exception& e) {
-        Log::Error(std::string("web downloads are not available: ") + e.what());
-        return nullptr;
-    }
+    return std::make_unique<CurlDownloader>(limits);
 }
 
 }  // namespace engine::backends
