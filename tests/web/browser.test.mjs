@@ -268,3 +268,23 @@ test('a won level survives a reload', async () => {
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// A stored setting the browser's store cannot read is kept aside under lodestar/broken/ with one
+// message, and the game goes on with the default.
+test('a broken stored setting is set aside', async () => {
+  const { context, page, errors } = await openPhone({ ...phones[0], scale: 1 });
+  await page.addInitScript(() => {
+    if (!sessionStorage.getItem('seeded')) {
+      sessionStorage.setItem('seeded', '1');
+      localStorage.setItem('lodestar/music', 'loud');
+    }
+  });
+  await load(page, '?level=1&seed=7');
+  await page.waitForTimeout(500);
+  const kept = await page.evaluate(() => localStorage.getItem('lodestar/broken/music'));
+  assert.equal(kept, 'loud');
+  assert.equal(errors.length, 1, errors.join('\n'));
+  assert.match(errors[0], /settings: the stored value of "music" is neither a text nor a number; using the default/);
+  assert.equal((await state(page)).statics['Music.muted'], false, 'the music plays, as by default');
+  await context.close();
+});
