@@ -228,12 +228,21 @@ TEST_F(DummyVideoWindow, RedrawsOnlyWhatChangedAndComesOutAsAWholeRedraw) {
     };
     engine::DrawList frame;
     frame.items = {sprite("sky", {0, 0}, {6, 10}), sprite("red", {-1, 1}, {1, 1}), sprite("red", {1, 2}, {1.5f, 1.5f})};
-    // A size first drawn from the nearest raster there is gets its own raster in the next frame.
+    // A size first drawn from the nearest raster there is gets its own raster a few frames later.
     window->renderer().present(frame);
     EXPECT_TRUE(window->presented());
-    window->renderer().present(frame);
-    window->renderer().present(frame);
+    for (int i = 0; i < 200 && window->presented(); ++i) {
+        SDL_Delay(2);
+        window->renderer().present(frame);
+    }
     EXPECT_FALSE(window->presented()) << "an unchanged frame is shown again";
+    {
+        SDL_Surface* shown = SDL_GetWindowSurface(sdlWindow);
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(static_cast<const Uint32*>(shown->pixels)[(shown->h / 2) * (shown->pitch / 4) + shown->w / 2],
+                   shown->format, &r, &g, &b);
+        EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0x44, 0x88, 0xcc})) << "the sky is not sky blue";
+    }
 
     struct Change {
         const char* what;
@@ -248,7 +257,11 @@ TEST_F(DummyVideoWindow, RedrawsOnlyWhatChangedAndComesOutAsAWholeRedraw) {
         change.apply(frame);
         window->renderer().present(frame);
         EXPECT_TRUE(window->presented()) << change.what;
-        window->renderer().present(frame);
+        // Better rasters for new sizes and turns come from the workers over the next frames.
+        for (int i = 0; i < 200 && window->presented(); ++i) {
+            SDL_Delay(2);
+            window->renderer().present(frame);
+        }
         std::vector<Uint8> partly = pixels();
         SDL_Event exposed{};
         exposed.type = SDL_WINDOWEVENT;

@@ -127,6 +127,15 @@ void SdlRenderer::addSprite(const DrawItem& item, const View& view, std::vector<
         int w = std::max(1, static_cast<int>(std::lround(width)));
         int h = std::max(1, static_cast<int>(std::lround(height)));
         SpriteTextures::Texture t = sprites_.exact(item.sprite, w, h, frame_);
+        if (op.angle != 0 && op.flip == 0 && t.texture && !t.standIn) {
+            // A turned sprite of a size that stays is a plain copy of a turned raster, once made.
+            SpriteTextures::Texture turned = sprites_.turned(item.sprite, w, h, op.angle, frame_);
+            if (turned.texture) {
+                t = turned;
+                w = t.width, h = t.height;
+                op.angle = 0;
+            }
+        }
         if (!usable(t, op)) return;
         if ((t.width == w && t.height == h) || !op.texture)
             op.dst = {static_cast<float>(std::lround(centre.x - static_cast<float>(w) * 0.5f)),
@@ -155,6 +164,10 @@ bool SdlRenderer::usable(const SpriteTextures::Texture& t, Op& op) {
     }
     op.texture = t.texture;
     op.serial = t.serial;
+    op.pixels = t.pixels;
+    op.pitch = t.pitch;
+    op.textureWidth = t.width;
+    op.textureHeight = t.height;
     return true;
 }
 
@@ -242,8 +255,78 @@ void SdlRenderer::drawOp(const Op& op) {
     }
 }
 
+bool SdlRenderer::blendsByHand(const Op& op) {
+    return op.pixels && op.angle == 0 && op.flip == 0 && op.dst.w == static_cast<float>(op.textureWidth) &&
+           op.dst.h == static_cast<float>(op.textureHeight) && op.dst.x == std::floor(op.dst.x) &&
+           op.dst.y == std::floor(op.dst.y);
+}
+
+namespace {
+
+// One row of straight-alpha ARGB source over XRGB pixels, src * a + dst * (255 - a), with the
+// alpha scaled by `alphaMod` and the colour by the tint. No branches, so that the compiler turns it
+// into vector code; made for AVX2 as well where the processor has it.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void blendRow(const Uint32* from, Uint32* to, int count,
+                                                                  Uint32 alphaMod, Uint32 rMod, Uint32 gMod,
+                                                                  Uint32 bMod) {
+    for (int x = 0; x < count; ++x) {
+        const Uint32 p = from[x], q = to[x];
+        const Uint32 a = ((p >> 24) * alphaMod + 128) * 257 >> 16, na = 255 - a;
+        const Uint32 r = ((p >> 16 & 255) * rMod + 128) * 257 >> 16;
+        const Uint32 g = ((p >> 8 & 255) * gMod + 128) * 257 >> 16;
+        const Uint32 b = ((p & 255) * bMod + 128) * 257 >> 16;
+        Uint32 rb = (r << 16 | b) * a + (q & 0x00ff00ffu) * na;
+        rb = ((rb + 0x00800080u + (rb >> 8 & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        Uint32 gg = (g << 8) * a + (q & 0x0000ff00u) * na;
+        gg = ((gg + 0x00008000u + (gg >> 8 & 0x0000ff00u)) >> 8) & 0x0000ff00u;
+        to[x] = 0xff000000u | rb | gg;
+    }
+}
+
+// The same without a tint, the common case.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void blendRowPlain(const Uint32* from, Uint32* to, int count) {
+    for (int x = 0; x < count; ++x) {
+        const Uint32 p = from[x], q = to[x];
+        const Uint32 a = p >> 24, na = 255 - a;
+        Uint32 rb = (p & 0x00ff00ffu) * a + (q & 0x00ff00ffu) * na;
+        rb = ((rb + 0x00800080u + (rb >> 8 & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        Uint32 g = (p & 0x0000ff00u) * a + (q & 0x0000ff00u) * na;
+        g = ((g + 0x00008000u + (g >> 8 & 0x0000ff00u)) >> 8) & 0x0000ff00u;
+        to[x] = 0xff000000u | rb | g;
+    }
+}
+
+}  // namespace
+
+void SdlRenderer::blend(SDL_Surface* screen, const SDL_Rect& clip, const Op& op) {
+    // A copy of straight-alpha ARGB onto the window's XRGB pixels, with the tint: SDL's own blitter
+    // takes two to six times as long for it.
+    SDL_Rect dst{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), op.textureWidth, op.textureHeight}, part;
+    if (!SDL_IntersectRect(&dst, &clip, &part)) return;
+    const bool plain = op.color.r == 255 && op.color.g == 255 && op.color.b == 255 && op.color.a == 255;
+    for (int y = part.y; y < part.y + part.h; ++y) {
+        const Uint32* from = op.pixels + static_cast<std::ptrdiff_t>(y - dst.y) * op.pitch + (part.x - dst.x);
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch) + part.x;
+        if (plain) blendRowPlain(from, to, part.w);
+        else blendRow(from, to, part.w, op.color.a, op.color.r, op.color.g, op.color.b);
+    }
+}
+
 void SdlRenderer::paint(const DrawList& frame, const View& view, const std::vector<Op>& ops, const SDL_Rect* area) {
     SDL_Renderer* r = target_->renderer;
+    // A software window's own pixels, when they are laid out as the rasters are (XRGB or ARGB).
+    SDL_Surface* screen = target_->window && target_->softwareDrawing ? SDL_GetWindowSurface(target_->window) : nullptr;
+    if (screen && screen->format->format != SDL_PIXELFORMAT_RGB888 && screen->format->format != SDL_PIXELFORMAT_ARGB8888)
+        screen = nullptr;
+    const SDL_Rect clip = area ? *area : view.layout;
+    auto draw = [&](const Op& op) {
+        if (screen && blendsByHand(op)) {
+            SDL_RenderFlush(r);  // what SDL was given before goes first
+            blend(screen, clip, op);
+        } else {
+            drawOp(op);
+        }
+    };
     const Color& bg = frame.clearColor;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     if (!area) {
@@ -254,14 +337,14 @@ void SdlRenderer::paint(const DrawList& frame, const View& view, const std::vect
         SDL_SetRenderDrawColor(r, channel(bg.r), channel(bg.g), channel(bg.b), channel(bg.a));
         SDL_RenderFillRect(r, &view.layout);
         SDL_RenderSetClipRect(r, &view.layout);
-        for (const Op& op : ops) drawOp(op);
+        for (const Op& op : ops) draw(op);
         pixelsDrawn_ += static_cast<long long>(view.outputWidth) * view.outputHeight;
     } else {
         SDL_RenderSetClipRect(r, area);
         SDL_SetRenderDrawColor(r, channel(bg.r), channel(bg.g), channel(bg.b), channel(bg.a));
         SDL_RenderFillRect(r, area);
         for (const Op& op : ops)
-            if (overlaps(op.bounds(), *area)) drawOp(op);
+            if (overlaps(op.bounds(), *area)) draw(op);
         pixelsDrawn_ += static_cast<long long>(area->w) * area->h;
     }
     SDL_RenderSetClipRect(r, nullptr);
@@ -438,6 +521,8 @@ void SdlRenderer::present(const DrawList& frame) {
         presentSeconds_ = seconds() - start;
     }
     presented_ = true;
+    if (!prewarmed_) sprites_.prewarm(view.unitPixels);  // once the first frame is out
+    prewarmed_ = true;
     shown_ = std::move(ops);
 }
 

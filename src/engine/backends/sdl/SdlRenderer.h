@@ -60,6 +60,8 @@ private:
         bool pivoted = false;
         int flip = 0;
         SDL_Color color{255, 255, 255, 255};
+        const Uint32* pixels = nullptr;  // software: the texture's ARGB8888 pixels, when readable
+        int pitch = 0, textureWidth = 0, textureHeight = 0;
         bool operator==(const Op& o) const;
         SDL_Rect bounds() const;  // every pixel it may touch
     };
@@ -74,6 +76,8 @@ private:
     void addCaption(const std::string& caption, const View& view, std::vector<Op>& ops);
     void paint(const DrawList& frame, const View& view, const std::vector<Op>& ops, const SDL_Rect* area);
     void drawOp(const Op& op);
+    static bool blendsByHand(const Op& op);
+    static void blend(SDL_Surface* screen, const SDL_Rect& clip, const Op& op);
     std::vector<SDL_Rect> changedAreas(const std::vector<Op>& ops, const View& view) const;
     void evictNow();
 
@@ -86,7 +90,8 @@ private:
     std::vector<Op> shown_;  // what the window shows now
     int shownWidth_ = 0, shownHeight_ = 0;
     bool presented_ = false;
-    bool waiting_ = false;  // a sprite of the frame being gathered has no raster yet
+    bool waiting_ = false;
+    bool prewarmed_ = false;  // a sprite of the frame being gathered has no raster yet
     long long pixelsDrawn_ = 0;
     double presentSeconds_ = 0;
 };

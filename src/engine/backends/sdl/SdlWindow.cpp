@@ -12,11 +12,13 @@
 namespace engine::backends::sdl {
 namespace {
 
+std::string iconPathFor(const RenderConfig& config);
+
 class SdlWindow : public Window {
 public:
     SdlWindow(std::shared_ptr<Target> target, const RenderConfig& config, bool vsync, std::string drawingName)
         : target_(target), owned_(std::make_unique<SdlRenderer>(target, config)), vsync_(vsync),
-          drawingName_(std::move(drawingName)) {
+          drawingName_(std::move(drawingName)), icon_(iconPathFor(config)) {
         renderer_ = owned_.get();
     }
 
@@ -45,6 +47,7 @@ public:
         input.released = false;
         input.back = false;
         functionKeys_ = 0;
+        if (!icon_.empty() && !target_->redrawAll) setIcon();  // once the first frame is shown
         bool open = true;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -118,6 +121,19 @@ public:
     }
 
 private:
+    void setIcon() {
+        std::error_code ec;
+        if (std::filesystem::exists(icon_, ec)) {
+            if (SDL_Surface* image = IMG_Load(icon_.c_str())) {
+                SDL_SetWindowIcon(target_->window, image);
+                SDL_FreeSurface(image);
+            } else {
+                logError("window: cannot load the icon " + icon_ + ": " + SDL_GetError());
+            }
+        }
+        icon_.clear();
+    }
+
     // Window coordinates (points) -> drawable pixels -> the layout's reference pixels.
     Vec3 fromWindow(float x, float y) const {
         int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
@@ -141,6 +157,7 @@ private:
     SdlRenderer* renderer_ = nullptr;
     bool vsync_ = false;
     std::string drawingName_;
+    std::string icon_;  // the icon's file, until it is set
     bool mouseDown_ = false;
     std::optional<SDL_FingerID> finger_;
     unsigned functionKeys_ = 0;  // bit n - 1 for Fn
@@ -260,17 +277,6 @@ std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfi
     target->softwareDrawing = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // Software drawing into a window does not wait for the display, whatever its flags say.
     bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !target->softwareDrawing;
-
-    std::string icon = iconPathFor(config);
-    std::error_code ec;
-    if (!icon.empty() && std::filesystem::exists(icon, ec)) {
-        if (SDL_Surface* image = IMG_Load(icon.c_str())) {
-            SDL_SetWindowIcon(target->window, image);
-            SDL_FreeSurface(image);
-        } else {
-            logError("window: cannot load the icon " + icon + ": " + SDL_GetError());
-        }
-    }
 
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(target->renderer, &outputWidth, &outputHeight);

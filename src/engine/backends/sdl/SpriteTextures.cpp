@@ -16,7 +16,11 @@
 namespace engine::backends::sdl {
 namespace {
 
-constexpr std::uint32_t kCoveringKey = 0x80000000u;
+// Raster keys: the kind in the top bits, then the turn (in steps), the width and the height.
+constexpr std::uint64_t kCoveringKey = 1ull << 62;
+constexpr std::uint64_t kTurnedKey = 1ull << 61;
+// Turned rasters are made for every kTurnStep degrees; the error (at most half a step) does not show.
+constexpr float kTurnStep = 2.0f;
 
 bool isVectorFile(const std::string& path) {
     if (path.size() < 4) return false;
@@ -25,8 +29,56 @@ bool isVectorFile(const std::string& path) {
     return ext == ".svg";
 }
 
-std::uint32_t exactKey(int width, int height) {
-    return static_cast<std::uint32_t>(width) << 16 | static_cast<std::uint32_t>(height);
+std::uint64_t exactKey(int width, int height) {
+    return static_cast<std::uint64_t>(width) << 16 | static_cast<std::uint64_t>(height);
+}
+
+// The raster turned clockwise (on screen) about its centre, on a transparent square just large
+// enough, filtered with premultiplied colours so that the edges stay clean. Pixels are ARGB8888.
+SDL_Surface* turnedCopy(const SDL_Surface* source, float degrees) {
+    const float a = degrees * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+    const int w = source->w, h = source->h;
+    const int tw = static_cast<int>(std::ceil(std::fabs(w * c) + std::fabs(h * s) - 0.01f));
+    const int th = static_cast<int>(std::ceil(std::fabs(w * s) + std::fabs(h * c) - 0.01f));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    const auto* in = static_cast<const Uint32*>(source->pixels);
+    const int inStride = source->pitch / 4;
+    auto texel = [&](int x, int y, float* p) {  // premultiplied, transparent outside
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        Uint32 v = in[y * inStride + x];
+        float alpha = static_cast<float>(v >> 24) / 255.0f;
+        p[0] += alpha, p[1] += static_cast<float>(v >> 16 & 255) * alpha, p[2] += static_cast<float>(v >> 8 & 255) * alpha,
+            p[3] += static_cast<float>(v & 255) * alpha;
+    };
+    for (int y = 0; y < th; ++y) {
+        auto* row = static_cast<Uint32*>(out->pixels) + y * (out->pitch / 4);
+        for (int x = 0; x < tw; ++x) {
+            float dx = static_cast<float>(x) + 0.5f - static_cast<float>(tw) * 0.5f;
+            float dy = static_cast<float>(y) + 0.5f - static_cast<float>(th) * 0.5f;
+            float sx = c * dx + s * dy + static_cast<float>(w) * 0.5f - 0.5f;
+            float sy = -s * dx + c * dy + static_cast<float>(h) * 0.5f - 0.5f;
+            int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+            float fx = sx - static_cast<float>(x0), fy = sy - static_cast<float>(y0);
+            float sum[4] = {0, 0, 0, 0};
+            float corners[4][4] = {};
+            texel(x0, y0, corners[0]);
+            texel(x0 + 1, y0, corners[1]);
+            texel(x0, y0 + 1, corners[2]);
+            texel(x0 + 1, y0 + 1, corners[3]);
+            const float weight[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+            for (int k = 0; k < 4; ++k)
+                for (int i = 0; i < 4; ++i) sum[i] += corners[k][i] * weight[k];
+            if (sum[0] <= 0.002f) {
+                row[x] = 0;
+                continue;
+            }
+            auto channel = [&](float v) { return static_cast<Uint32>(std::clamp(v / sum[0] + 0.5f, 0.0f, 255.0f)); };
+            row[x] = static_cast<Uint32>(std::lround(std::min(sum[0], 1.0f) * 255.0f)) << 24 | channel(sum[1]) << 16 |
+                     channel(sum[2]) << 8 | channel(sum[3]);
+        }
+    }
+    return out;
 }
 
 // The number an attribute of the <svg> element starts with (units after it are ignored), or 0.
@@ -71,6 +123,7 @@ SpriteTextures::SpriteTextures(SDL_Renderer* renderer, const SpriteLibrary* libr
         int limit = std::min(info.max_texture_width > 0 ? info.max_texture_width : 4096,
                              info.max_texture_height > 0 ? info.max_texture_height : 4096);
         maxTextureSize_ = std::min(limit, 4096);
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
 }
 
@@ -104,7 +157,7 @@ std::size_t SpriteTextures::rasterCount() const {
     return n;
 }
 
-void SpriteTextures::drop(File& file, std::map<std::uint32_t, Raster>::iterator it) {
+void SpriteTextures::drop(File& file, std::map<std::uint64_t, Raster>::iterator it) {
     SDL_DestroyTexture(it->second.texture);
     bytes_ -= static_cast<std::size_t>(it->second.width) * static_cast<std::size_t>(it->second.height) * 4;
     file.rasters.erase(it);
@@ -114,7 +167,7 @@ void SpriteTextures::evictUnusedSince(std::uint64_t frame) {
     for (auto& [path, file] : files_) {
         for (auto it = file.rasters.begin(); it != file.rasters.end();) {
             auto next = std::next(it);
-            if (it->second.lastUsed < frame) drop(file, it);
+            if (it->second.lastUsed < frame && !it->second.kept) drop(file, it);
             it = next;
         }
         std::erase_if(file.askedAt, [frame](auto& entry) { return entry.second < frame; });
@@ -125,10 +178,11 @@ void SpriteTextures::keepWithinBudget(std::uint64_t frame) {
     // The rasters not drawn for longest go first; those of this frame always stay.
     while (bytes_ > kBudgetBytes) {
         File* oldestFile = nullptr;
-        std::map<std::uint32_t, Raster>::iterator oldest;
+        std::map<std::uint64_t, Raster>::iterator oldest;
         for (auto& [path, file] : files_)
             for (auto it = file.rasters.begin(); it != file.rasters.end(); ++it)
-                if (it->second.lastUsed < frame && (!oldestFile || it->second.lastUsed < oldest->second.lastUsed)) {
+                if (it->second.lastUsed < frame && !it->second.kept &&
+                    (!oldestFile || it->second.lastUsed < oldest->second.lastUsed)) {
                     oldestFile = &file;
                     oldest = it;
                 }
@@ -184,6 +238,11 @@ SDL_Surface* SpriteTextures::make(const Job& job) {
         SDL_FreeSurface(surface);
         surface = sized;
     }
+    if (surface && job.turn != 0) {
+        SDL_Surface* turned = turnedCopy(surface, job.turn);
+        SDL_FreeSurface(surface);
+        surface = turned;
+    }
     return surface;
 }
 
@@ -205,8 +264,8 @@ void SpriteTextures::work() {
     }
 }
 
-SpriteTextures::Texture SpriteTextures::request(File& file, std::uint32_t key, int boxWidth, int boxHeight, int width,
-                                                int height, std::uint64_t frame) {
+SpriteTextures::Texture SpriteTextures::request(File& file, std::uint64_t key, int boxWidth, int boxHeight, int width,
+                                                int height, std::uint64_t frame, float turn) {
     Texture t = nearest(file, width > 0 ? width : boxWidth, frame);
     t.pending = !t.texture;
     t.standIn = t.texture != nullptr;
@@ -216,18 +275,14 @@ SpriteTextures::Texture SpriteTextures::request(File& file, std::uint32_t key, i
             std::lock_guard<std::mutex> lock(mutex_);
             // What a frame waits for goes first; a better size for a sprite already shown can wait.
             Job job{&file, key, std::clamp(boxWidth, 1, maxTextureSize_), std::clamp(boxHeight, 1, maxTextureSize_),
-                    width, height, t.pending};
+                    width, height, turn, t.pending};
             if (job.urgent) {
                 queue_.push_front(job);
                 ++urgent_;
             } else {
                 queue_.push_back(job);
             }
-            if (workers_.empty()) {
-                unsigned cores = std::thread::hardware_concurrency();
-                int count = std::clamp(static_cast<int>(cores) - 1, 1, 3);
-                for (int i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
-            }
+            startWorkers();
         }
         wake_.notify_one();
     }
@@ -257,7 +312,36 @@ void SpriteTextures::take(Job& job) {
                       static_cast<Uint8>(p >> 24)};
     }
     keep(file, job.key, job.result, frame_);
+    if (job.kept) file.rasters[job.key].kept = true;
     job.result = nullptr;
+}
+
+void SpriteTextures::prewarm(float unitPixels) {
+    constexpr int kSmall = 128 * 128;  // large art (backgrounds, panels) is made when it is needed
+    for (const auto& [name, info] : library_->all()) {
+        int width = std::max(1, static_cast<int>(std::lround(info.size.x * unitPixels)));
+        int height = std::max(1, static_cast<int>(std::lround(info.size.y * unitPixels)));
+        if (width * height > kSmall || !isVectorFile(info.file)) continue;
+        File* f = file(name);
+        if (!f || !f->rasters.empty() || !f->making.empty()) continue;
+        const std::uint64_t key = exactKey(std::min(width, maxTextureSize_), std::min(height, maxTextureSize_));
+        f->making.insert(key);
+        ++rasterised_;
+        Job job{f, key, width, height, width, height, 0.0f, false, true};
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(job);
+            startWorkers();
+        }
+        wake_.notify_one();
+    }
+}
+
+void SpriteTextures::startWorkers() {
+    if (!workers_.empty()) return;
+    unsigned cores = std::thread::hardware_concurrency();
+    int count = std::clamp(static_cast<int>(cores) - 1, 1, 3);
+    for (int i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
 }
 
 void SpriteTextures::pickUp() {
@@ -289,21 +373,30 @@ void SpriteTextures::finishAll() {
 
 SpriteTextures::Texture SpriteTextures::use(Raster& raster, std::uint64_t frame) const {
     raster.lastUsed = frame;
-    return {raster.texture, raster.serial, raster.width, raster.height};
+    Texture t{raster.texture, raster.serial, raster.width, raster.height};
+    t.pixels = raster.pixels;
+    t.pitch = raster.pitch;
+    return t;
 }
 
-SpriteTextures::Texture SpriteTextures::keep(File& file, std::uint32_t key, SDL_Surface* surface,
+SpriteTextures::Texture SpriteTextures::keep(File& file, std::uint64_t key, SDL_Surface* surface,
                                              std::uint64_t frame) {
     // The pixels are ARGB8888 (see make): copied into the texture as they are.
     const int width = surface->w, height = surface->h;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    // A software renderer's streaming texture is plain memory that stays where it is: the
+    // renderer may copy its pixels by hand, faster than SDL's general blitter.
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                             width, height);
     if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
         SDL_DestroyTexture(texture);
         texture = nullptr;
     }
     SDL_FreeSurface(surface);
     if (!texture) return {};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (software_ && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) SDL_UnlockTexture(texture);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     if (auto old = file.rasters.find(key); old != file.rasters.end()) drop(file, old);
@@ -312,6 +405,8 @@ SpriteTextures::Texture SpriteTextures::keep(File& file, std::uint32_t key, SDL_
     raster.serial = nextTextureSerial();
     raster.width = width;
     raster.height = height;
+    raster.pixels = static_cast<const Uint32*>(pixels);
+    raster.pitch = pitch / 4;
     bytes_ += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     Texture t = use(raster, frame);
     keepWithinBudget(frame);
@@ -379,6 +474,7 @@ SpriteTextures::Texture SpriteTextures::nearest(File& file, int width, std::uint
     // The smallest raster at least as wide, or else the widest.
     Raster* best = nullptr;
     for (auto& [key, raster] : file.rasters) {
+        if (key & kTurnedKey) continue;
         bool wideEnough = raster.width >= width;
         if (!best || (wideEnough && (best->width < width || raster.width < best->width)) ||
             (!wideEnough && best->width < width && raster.width > best->width))
@@ -409,7 +505,7 @@ SpriteTextures::Texture SpriteTextures::covering(const std::string& name, float 
     // Rasters are made by width, wide enough to cover the drawn size in both directions.
     int rasterWidth = rasterBucket(std::max(width, height * f->aspect));
     rasterWidth = std::clamp(rasterWidth, 1, maxTextureSize_);
-    const std::uint32_t key = kCoveringKey | static_cast<std::uint32_t>(rasterWidth);
+    const std::uint64_t key = kCoveringKey | static_cast<std::uint32_t>(rasterWidth);
     if (auto it = f->rasters.find(key); it != f->rasters.end()) {
         Texture t = use(it->second, frame);
         t.solid = f->solid;
@@ -427,7 +523,7 @@ SpriteTextures::Texture SpriteTextures::exact(const std::string& name, int width
     if (!f->vector) return bitmap(*f, frame);
     width = std::clamp(width, 1, maxTextureSize_);
     height = std::clamp(height, 1, maxTextureSize_);
-    const std::uint32_t key = exactKey(width, height);
+    const std::uint64_t key = exactKey(width, height);
     if (auto it = f->rasters.find(key); it != f->rasters.end()) {
         Texture t = use(it->second, frame);
         t.solid = f->solid;
@@ -446,6 +542,25 @@ SpriteTextures::Texture SpriteTextures::exact(const std::string& name, int width
     int coverWidth = std::max(width, static_cast<int>(std::ceil(static_cast<float>(height) * f->aspect)));
     int coverHeight = std::max(height, static_cast<int>(std::ceil(static_cast<float>(width) / f->aspect)));
     return request(*f, key, coverWidth, coverHeight, width, height, frame);
+}
+
+SpriteTextures::Texture SpriteTextures::turned(const std::string& name, int width, int height, float degrees,
+                                               std::uint64_t frame) {
+    File* f = file(name);
+    if (!f || !f->vector) return {};
+    width = std::clamp(width, 1, maxTextureSize_);
+    height = std::clamp(height, 1, maxTextureSize_);
+    // Only sizes that stay get turned copies: a sprite that grows as it turns is drawn turned by SDL.
+    if (!f->rasters.count(exactKey(width, height))) return {};
+    float turn = std::remainder(degrees, 360.0f);
+    auto step = static_cast<std::int64_t>(std::lround(turn / kTurnStep));
+    if (step == 0) return {};
+    const std::uint64_t key = kTurnedKey | static_cast<std::uint64_t>(step + 1000) << 32 | exactKey(width, height);
+    if (auto it = f->rasters.find(key); it != f->rasters.end()) return use(it->second, frame);
+    int coverWidth = std::max(width, static_cast<int>(std::ceil(static_cast<float>(height) * f->aspect)));
+    int coverHeight = std::max(height, static_cast<int>(std::ceil(static_cast<float>(width) / f->aspect)));
+    request(*f, key, coverWidth, coverHeight, width, height, frame, static_cast<float>(step) * kTurnStep);
+    return {};  // drawn turned by SDL until the copy is made
 }
 
 }  // namespace engine::backends::sdl

@@ -47,6 +47,9 @@ public:
         bool standIn = false;            // the nearest raster there is, while the asked one is made
         bool solid = false;              // the art is one flat colour: draw a filled rectangle
         SDL_Color color{255, 255, 255, 255};  // that colour
+        // Software renderers: the texture's own ARGB8888 pixels, for copying them by hand.
+        const Uint32* pixels = nullptr;
+        int pitch = 0;  // in pixels
     };
 
     // The texture for drawing sprite `name` at about width x height output pixels, waiting for it
@@ -54,6 +57,13 @@ public:
     SDL_Texture* get(const std::string& name, float width, float height, std::uint64_t frame);
     Texture covering(const std::string& name, float width, float height, std::uint64_t frame);
     Texture exact(const std::string& name, int width, int height, std::uint64_t frame);
+    // A copy of the exact raster turned clockwise by about `degrees`, on a transparent square just
+    // large enough; null until it is made (and for sizes that do not stay).
+    Texture turned(const std::string& name, int width, int height, float degrees, std::uint64_t frame);
+
+    // Has every small sprite of the library made at its own size, by the workers, so that a sprite
+    // shown for the first time has a raster to stand in while its own size is made. These stay.
+    void prewarm(float unitPixels);
 
     // Takes in the rasters the workers have finished (call once a frame).
     void pickUp();
@@ -75,6 +85,9 @@ private:
         std::uint64_t serial = 0;
         int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
+        const Uint32* pixels = nullptr;
+        int pitch = 0;
+        bool kept = false;  // made by prewarm: never freed for being old
     };
     struct File {
         bool loaded = false;  // the file was read (vector art) or at least tried
@@ -88,30 +101,33 @@ private:
         float aspect = 0;     // width / height of the art
         // Rasters by size: width << 16 | height for exact ones, the raster width for covering
         // ones (high bit set); a bitmap has one, under 0.
-        std::map<std::uint32_t, Raster> rasters;
-        std::unordered_set<std::uint32_t> making;  // sizes handed to the workers
-        std::unordered_map<std::uint32_t, std::uint64_t> askedAt;  // exact sizes asked for, by frame
+        std::map<std::uint64_t, Raster> rasters;
+        std::unordered_set<std::uint64_t> making;  // sizes handed to the workers
+        std::unordered_map<std::uint64_t, std::uint64_t> askedAt;  // exact sizes asked for, by frame
     };
     struct Job {
         File* file;
-        std::uint32_t key;
+        std::uint64_t key;
         int boxWidth, boxHeight;  // rasterise to fit inside
         int width, height;        // then stretch to this (0: keep)
+        float turn;               // then turn by this many degrees clockwise
         bool urgent;              // a frame waits for it
+        bool kept = false;        // a prewarmed raster
         SDL_Surface* result = nullptr;
     };
 
     File* file(const std::string& name);
-    Texture request(File& file, std::uint32_t key, int boxWidth, int boxHeight, int width, int height,
-                    std::uint64_t frame);
+    Texture request(File& file, std::uint64_t key, int boxWidth, int boxHeight, int width, int height,
+                    std::uint64_t frame, float turn = 0);
     void work();
+    void startWorkers();  // with the queue's lock held
     static SDL_Surface* make(const Job& job);
     void take(Job& job);
-    Texture keep(File& file, std::uint32_t key, SDL_Surface* surface, std::uint64_t frame);
+    Texture keep(File& file, std::uint64_t key, SDL_Surface* surface, std::uint64_t frame);
     Texture use(Raster& raster, std::uint64_t frame) const;
     Texture nearest(File& file, int width, std::uint64_t frame) const;
     Texture bitmap(File& file, std::uint64_t frame);
-    void drop(File& file, std::map<std::uint32_t, Raster>::iterator it);
+    void drop(File& file, std::map<std::uint64_t, Raster>::iterator it);
     void keepWithinBudget(std::uint64_t frame);
     void report(const std::string& name, const std::string& path, const std::string& why);
 
@@ -120,6 +136,7 @@ private:
     std::unordered_map<std::string, File> files_;  // by path
     std::unordered_set<std::string> reported_;     // sprite names already logged
     int maxTextureSize_ = 4096;
+    bool software_ = false;  // textures are memory the program may read
     std::size_t bytes_ = 0;
     std::uint64_t rasterised_ = 0;
     std::uint64_t frame_ = 0;  // the frame last asked about
