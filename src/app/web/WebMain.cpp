@@ -12,6 +12,7 @@
 #include "engine/Api.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/StateDump.h"
+#include "engine/WebRequest.h"
 #include "engine/backends/Backends.h"
 #include "engine/backends/sdl/Letterbox.h"
 #include "engine/backends/web/Browser.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
     for (auto& e : eng.animations().load(config.resourcesDir)) engine::Log::Error(e);
     eng.setSettings(engine::backends::openSettings(engine::backends::defaultDataDirectory()));
     eng.setPlatform(engine::backends::createPlatform());
+    eng.downloads().setDownloader(engine::backends::createDownloader());
     eng.setAudio(engine::backends::createAudio(config.resourcesDir + "/Sounds"));
 
     page->firstScene = game::configure(eng, cl->launch, error);

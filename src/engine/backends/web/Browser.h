@@ -19,6 +19,12 @@ int lodestar_audio_loop(const char* clip, float volume, int loop);
 void lodestar_audio_mute(int voice, int muted);
 void lodestar_audio_stop(int voice);
 
+void lodestar_fetch_start(double id, const char* url, int isImage, double maxBytes, int maxSide, int keptSide,
+                          double totalSeconds);
+void lodestar_fetch_cancel(double id);
+double lodestar_fetch_peek(int* failed, int* bytes, int* width, int* height);
+void lodestar_fetch_take(char* text, int textSize, unsigned char* rgba);
+
 int lodestar_storage_available();
 char* lodestar_storage_get(const char* key);
 int lodestar_storage_set(const char* key, const char* value, char* why);

@@ -19,6 +19,7 @@ SpriteTextures::~SpriteTextures() {
 void SpriteTextures::prepareAll() {
     if (!library_) return;
     for (const auto& [name, info] : library_->all()) {
+        if (info.fromPixels) continue;
         File& file = files_[info.file];
         if (file.prepared) continue;
         file.prepared = true;
@@ -56,6 +57,30 @@ void SpriteTextures::report(const std::string& name, const std::string& path, co
               << "; it is not drawn\n";
 }
 
+// Pixels made at run time (a downloaded icon): one texture, while their owner keeps them.
+GLuint SpriteTextures::pixels(File& file, const SpriteInfo& info, std::uint64_t frame) {
+    std::shared_ptr<const Image> image = info.image.lock();
+    if (!image) {
+        for (auto& [width, raster] : file.rasters) glDeleteTextures(1, &raster.texture);
+        file.rasters.clear();
+        return 0;
+    }
+    Raster& raster = file.rasters[0];
+    if (!raster.texture) {
+        glGenTextures(1, &raster.texture);
+        glBindTexture(GL_TEXTURE_2D, raster.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image->rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        raster.bytes = image->rgba.size();
+    }
+    raster.lastUsed = frame;
+    return raster.texture;
+}
+
 GLuint SpriteTextures::get(const std::string& name, float width, float height, std::uint64_t frame) {
     const SpriteInfo* info = library_ ? library_->find(name) : nullptr;
     if (!info) {
@@ -64,6 +89,7 @@ GLuint SpriteTextures::get(const std::string& name, float width, float height, s
     }
     File& file = files_[info->file];
     if (file.failed) return 0;
+    if (info->fromPixels) return pixels(file, *info, frame);
     if (!file.prepared) {
         file.prepared = true;
         lodestar_image_prepare(info->file.c_str());

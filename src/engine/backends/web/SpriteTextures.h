@@ -46,6 +46,7 @@ private:
         std::map<int, Raster> rasters;  // by raster width
     };
     void report(const std::string& name, const std::string& path, const std::string& why);
+    GLuint pixels(File& file, const SpriteInfo& info, std::uint64_t frame);
 
     const SpriteLibrary* library_;
     std::unordered_map<std::string, File> files_;  // by path

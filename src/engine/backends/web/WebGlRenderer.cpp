@@ -81,6 +81,10 @@ void WebGlRenderer::setUp() {
     colorAttribute_ = glGetAttribLocation(program_, "aColor");
     glGenBuffers(1, &buffer_);
 
+    // Every texture holds premultiplied colour, whether the browser drew it or it came as pixels.
+    constexpr GLenum kUnpackPremultiplyAlpha = 0x9241;  // WebGL's UNPACK_PREMULTIPLY_ALPHA_WEBGL
+    glPixelStorei(kUnpackPremultiplyAlpha, GL_TRUE);
+
     // Plain rectangles of the overlay are the white texture, tinted.
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);

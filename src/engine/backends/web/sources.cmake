@@ -8,6 +8,7 @@ set(LODESTAR_WEB_BACKEND_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/WebAudio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebStorage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebPlatform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WebDownloader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../null/SilentAudio.cpp
 )
 set(LODESTAR_WEB_BROWSER_JS ${CMAKE_CURRENT_LIST_DIR}/browser.js)
