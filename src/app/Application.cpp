@@ -138,26 +138,67 @@ int run(const CommandLine& cl) {
     }
     const auto clock = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     config.seed = replay ? replay->seed() : cl.seedGiven ? cl.seed : clock;
+    // The screen: a replay's recorded one, the size asked for, else the layout's own 480 x 800 (a
+    // window reports its real size once it is open).
     if (replay) {
         config.screenWidth = replay->screenWidth() > 0 ? replay->screenWidth() : config.screenWidth;
         config.screenHeight = replay->screenHeight() > 0 ? replay->screenHeight() : config.screenHeight;
+    } else if (cl.windowWidth > 0) {
+        config.screenWidth = cl.windowWidth;
+        config.screenHeight = cl.windowHeight;
     }
     std::unique_ptr<engine::Recorder> recorder;  // outlives the engine, whose settings report to it
-    if (!replay && (!cl.headless || !cl.record.empty())) {
-        recorder = std::make_unique<engine::Recorder>(engine::Recorder::Start{
-            LODESTAR_VERSION, config.seed, config.screenWidth, config.screenHeight, recordedOptions(launch)});
-        std::string error;
-        if (!cl.record.empty() && !recorder->streamTo(cl.record, error)) {
-            std::cerr << "lodestar: " << error << "\n";
-            return 2;
-        }
-    }
     engine::Engine eng(config);
 
     for (auto& e : eng.sprites().load(config.resourcesDir)) engine::Log::Error(e);
     for (auto& e : eng.animations().load(config.resourcesDir)) engine::Log::Error(e);
 
     if (!cl.contactSheet.empty()) return writeContactSheet(eng, cl.contactSheet, cl.density) ? 0 : 1;
+
+    std::optional<engine::InputScript> script;
+    if (!cl.inputScript.empty()) {
+        std::string error;
+        script = engine::InputScript::load(cl.inputScript, error);
+        if (!script) {
+            std::cerr << "lodestar: " << error << "\n";
+            return 2;
+        }
+    }
+
+    engine::InputState windowInput;  // a replay's window steers nothing
+    std::unique_ptr<engine::backends::Window> window;
+    if (cl.headless) {
+        eng.setAudio(engine::backends::createSilentAudio());
+    } else {
+        auto look = renderConfig(eng, 1.0f);
+        look.outputWidth = cl.windowWidth;
+        look.outputHeight = cl.windowHeight;
+        using engine::backends::Drawing;
+        look.drawing = cl.renderer == "software" ? Drawing::Software
+                       : cl.renderer == "gpu"    ? Drawing::Gpu
+                                                 : Drawing::Automatic;
+        window = engine::backends::createWindow("Lodestar", look);
+        if (!window) {
+            std::cerr << "lodestar: cannot open a window (try --headless)\n";
+            return 1;
+        }
+        eng.setAudio(engine::backends::createAudio(config.resourcesDir + "/Sounds"));
+        // The first scene is laid out for the window as it opened.
+        engine::InputState& first = replay ? windowInput : eng.input;
+        window->poll(first);
+        if (!replay) eng.setOutputSize(first.outputWidth, first.outputHeight);
+    }
+
+    if (!replay && (!cl.headless || !cl.record.empty())) {
+        const engine::Engine::Size output = eng.outputSize();
+        recorder = std::make_unique<engine::Recorder>(engine::Recorder::Start{
+            LODESTAR_VERSION, config.seed, output.width, output.height, recordedOptions(launch)});
+        std::string error;
+        if (!cl.record.empty() && !recorder->streamTo(cl.record, error)) {
+            std::cerr << "lodestar: " << error << "\n";
+            return 2;
+        }
+    }
 
     std::string dataNote;
     const std::string dataDir = cl.dataDir.empty() ? engine::backends::defaultDataDirectory(&dataNote) : cl.dataDir;
@@ -179,33 +220,6 @@ int run(const CommandLine& cl) {
     if (replay) eng.downloads().setDownloader(replay->downloader());
     else if (recorder) eng.downloads().setDownloader(recorder->watchDownloads(engine::backends::createDownloader()));
     else eng.downloads().setDownloader(engine::backends::createDownloader());
-
-    std::optional<engine::InputScript> script;
-    if (!cl.inputScript.empty()) {
-        std::string error;
-        script = engine::InputScript::load(cl.inputScript, error);
-        if (!script) {
-            std::cerr << "lodestar: " << error << "\n";
-            return 2;
-        }
-    }
-
-    std::unique_ptr<engine::backends::Window> window;
-    if (cl.headless) {
-        eng.setAudio(engine::backends::createSilentAudio());
-    } else {
-        auto look = renderConfig(eng, 1.0f);
-        using engine::backends::Drawing;
-        look.drawing = cl.renderer == "software" ? Drawing::Software
-                       : cl.renderer == "gpu"    ? Drawing::Gpu
-                                                 : Drawing::Automatic;
-        window = engine::backends::createWindow("Lodestar", look);
-        if (!window) {
-            std::cerr << "lodestar: cannot open a window (try --headless)\n";
-            return 1;
-        }
-        eng.setAudio(engine::backends::createAudio(config.resourcesDir + "/Sounds"));
-    }
 
     std::string error;
     std::string first = game::configure(eng, launch, error);
@@ -232,7 +246,6 @@ int run(const CommandLine& cl) {
 
     const std::uint64_t frames = cl.frames ? *cl.frames : (cl.headless && !replay ? kDefaultHeadlessFrames : 0);
     auto cells = [](int bx, int by) { return game::boardCellToScreen(bx, by); };
-    engine::InputState windowInput;                 // a replay's window steers nothing
     std::optional<std::uint64_t> replayDiffersAt;  // the first frame whose state check failed
     std::size_t replayChecks = 0;
     std::string notice;  // what F9 did, shown for a few seconds
@@ -376,7 +389,11 @@ int run(const CommandLine& cl) {
         }
     }
     if (!cl.screenshot.empty()) {
-        auto offscreen = engine::backends::createOffscreenRenderer(renderConfig(eng, cl.density));
+        // The picture as the output shows it: the screen, and bars where their shapes differ.
+        auto look = renderConfig(eng, cl.density);
+        look.outputWidth = eng.outputSize().width;
+        look.outputHeight = eng.outputSize().height;
+        auto offscreen = engine::backends::createOffscreenRenderer(look);
         if (!offscreen || !offscreen->screenshot(eng.buildDrawList(), cl.screenshot)) {
             std::cerr << "lodestar: cannot write the screenshot " << cl.screenshot << "\n";
             return 1;

@@ -17,6 +17,19 @@ bool parseNumber(const char* text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// Window and screenshot sides: small enough for a picture in memory, large enough for any display.
+constexpr int kMinWindowSide = 16;
+constexpr int kMaxWindowSide = 8192;
+
+// "1080x1920" -> 1080, 1920.
+bool parseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    const std::string w = text.substr(0, x), h = text.substr(x + 1);
+    if (!parseNumber(w.c_str(), width) || !parseNumber(h.c_str(), height)) return false;
+    return width >= kMinWindowSide && width <= kMaxWindowSide && height >= kMinWindowSide && height <= kMaxWindowSide;
+}
+
 }  // namespace
 
 const char* usageText() {
@@ -43,7 +56,8 @@ const char* usageText() {
            "  --dump-state FILE   write the game state as JSON at the end\n"
            "  --dump-every K      with --dump-state: one JSON object per line every K frames\n"
            "  --screenshot FILE   draw the last frame to a PNG (no display needed)\n"
-           "  --density D         pixels per layout pixel of screenshots (default 1)\n"
+           "  --density D         pixels per screen pixel of screenshots (default 1)\n"
+           "  --window-size WxH   the window's (headless: the screen's) size in pixels, e.g. 1080x1920\n"
            "  --contact-sheet F   draw every sprite, named, on one PNG and exit\n"
            "  --catalogue URL     the games catalogue of the more-games panel for this run (http or https;\n"
            "                      \"\" for none)\n"
@@ -117,6 +131,14 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             cl.density = std::strtof(v, &end);
             if (!end || *end || !(cl.density >= 0.25f && cl.density <= 4.0f)) {
                 error = "--density: \"" + std::string(v) + "\" is not a number from 0.25 to 4";
+                return std::nullopt;
+            }
+        } else if (opt == "--window-size") {
+            const char* v = value();
+            if (!v) return std::nullopt;
+            if (!parseSize(v, cl.windowWidth, cl.windowHeight)) {
+                error = "--window-size: \"" + std::string(v) + "\" is not WIDTHxHEIGHT in pixels (" +
+                        std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) + " each, e.g. 1080x1920)";
                 return std::nullopt;
             }
         } else if (opt == "--classic") cl.launch.classic = true;

@@ -21,6 +21,7 @@ struct CommandLine {
     std::uint64_t dumpEvery = 0;
     std::string screenshot;
     float density = 1.0f;
+    int windowWidth = 0, windowHeight = 0;  // --window-size; 0: the default
     std::string dataDir;
     std::string resourcesDir;
     std::string contactSheet;

@@ -8,6 +8,7 @@
 
 #include "board/Cell.h"
 #include "engine/Api.h"
+#include "play/ScreenButtons.h"
 #include "engine/DataFile.h"
 #include "play/MapLoader.h"
 
@@ -173,8 +174,8 @@ void CellScript::Awake() {
 
 void CellScript::leaveBrokenLevel(const std::string& message) {
     Log::Error(message);
-    if (Engine::current().hasScene("HomeScene")) SceneManager::LoadScene("HomeScene");
-    else OS::Quit(3);
+    if (quitOnBrokenLevel) OS::Quit(3);
+    else ScreenButtons::MenuReturn();
 }
 
 void CellScript::Update() {

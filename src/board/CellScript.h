@@ -35,8 +35,12 @@ public:
     void GribMove();
     // The cell behaviour on a board position, or nullptr (holes, off the board).
     static Cell* cellAt(int x, int y);
-    // A level that cannot be played: says why once and leaves the play (to the home scene, or
-    // out of the program with status 3 where there is no menu to go back to).
+    // A play started straight from the command line has no menu to go back to: a level that
+    // cannot be played then ends the program. Cleared as soon as a menu scene is shown.
+    static inline bool quitOnBrokenLevel = false;
+    // A level that cannot be played: says why once and leaves the play (back to the level list,
+    // or the home menu in classic mode; out of the program with status 3 when there is no menu to
+    // go back to).
     static void leaveBrokenLevel(const std::string& message);
     // The lock rule: a code whose units digit is 4 holds its jewel and lets nothing fall through
     // (also true of a plain cell of four layers).

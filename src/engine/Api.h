@@ -56,6 +56,10 @@ struct Object {
 struct SceneManager {
     static void LoadScene(const std::string& name) { Engine::current().loadScene(name); }
     static const std::string& activeScene() { return Engine::current().sceneName(); }
+    // `fn` runs after every completed scene load while `owner` lives.
+    static void AddLoadedListener(Behaviour* owner, std::function<void()> fn) {
+        Engine::current().addSceneLoadedListener(owner, std::move(fn));
+    }
 };
 
 struct Random {

@@ -20,7 +20,7 @@ struct DrawItem {
     bool bold = true;
 };
 
-// Immediate-mode overlay: screen rectangles in pixels of the reference layout.
+// Immediate-mode overlay: rectangles in pixels of the screen, origin top-left.
 struct OverlayItem {
     std::string sprite;
     float x = 0, y = 0, w = 0, h = 0;  // top-left origin
@@ -31,7 +31,7 @@ struct OverlayItem {
 struct DrawList {
     Vec2 cameraPosition{0, 0};
     float orthographicSize = 5;
-    int screenWidth = 480, screenHeight = 800;
+    int screenWidth = 480, screenHeight = 800;  // the picture's size in pixels (see Engine::screenWidth)
     Color clearColor{0.08f, 0.06f, 0.16f, 1};
     std::vector<DrawItem> items;       // already in drawing order
     std::vector<OverlayItem> overlay;  // already in drawing order

@@ -73,6 +73,10 @@ Engine::Engine(EngineConfig config)
       animations_(std::make_unique<AnimationLibrary>()) {
     previous_ = g_current;
     g_current = this;
+    setOutputSize(config_.screenWidth, config_.screenHeight);
+    const Size screen = fitScreen(output_.width, output_.height);
+    screenWidth_ = screen.width;
+    screenHeight_ = screen.height;
 }
 
 Engine::~Engine() {
@@ -329,6 +333,10 @@ void Engine::addSceneLoadedListener(Behaviour* owner, std::function<void()> fn) 
 void Engine::doSceneLoad(const std::string& name) {
     auto it = scenes_.find(name);
     if (it == scenes_.end()) throw std::runtime_error("no scene named \"" + name + "\"");
+    // The new scene is laid out for the output as it is now.
+    const Size screen = fitScreen(output_.width, output_.height);
+    screenWidth_ = screen.width;
+    screenHeight_ = screen.height;
     auto roots = roots_;
     for (auto& r : roots)
         if (!r->survives_) destroy(r.get());
@@ -351,7 +359,24 @@ void Engine::doSceneLoad(const std::string& name) {
         if (l.owner) l.fn();
 }
 
-// ---------------------------------------------------------------- camera, physics, random
+// ---------------------------------------------------------------- screen, camera, physics, random
+
+void Engine::setOutputSize(int width, int height) {
+    if (width > 0 && height > 0) output_ = {width, height};
+}
+
+Engine::Size Engine::fitScreen(int outputWidth, int outputHeight) const {
+    if (outputWidth <= 0 || outputHeight <= 0) return {screenWidth_, screenHeight_};
+    const float w = static_cast<float>(outputWidth), h = static_cast<float>(outputHeight);
+    const float ratio = h / w;
+    // A hair of slack, so that 768 x 1024 counts as 4:3 whatever the rounding.
+    constexpr float kSlack = 1e-4f;
+    if (config_.minAspect > 0 && ratio < config_.minAspect - kSlack)
+        return {std::max(1, std::min(outputWidth, static_cast<int>(std::lround(h / config_.minAspect)))), outputHeight};
+    if (config_.maxAspect > 0 && ratio > config_.maxAspect + kSlack)
+        return {outputWidth, std::max(1, std::min(outputHeight, static_cast<int>(std::lround(w * config_.maxAspect))))};
+    return {outputWidth, outputHeight};
+}
 
 Vec3 Engine::screenToWorld(const Vec3& px) const {
     float ppu = screenHeight() / (2.0f * orthographicSize);
@@ -540,6 +565,7 @@ void Engine::runRemovals() {
 
 void Engine::step(float realDelta) {
     ++frame_;
+    setOutputSize(input.outputWidth, input.outputHeight);
     if (frame_ == 1 || smoothedUnscaled_ <= 0) smoothedUnscaled_ = realDelta;
     else smoothedUnscaled_ += (realDelta - smoothedUnscaled_) * 0.2f;
     deltaTime_ = realDelta * timeScale;

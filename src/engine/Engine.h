@@ -22,11 +22,15 @@ class Downloads;
 struct VisualTransform;
 
 struct InputState {
-    Vec3 pointer{0, 0, 0};   // pixels of the reference layout, origin top-left
+    Vec3 pointer{0, 0, 0};   // pixels of the screen (the picture, bars left out), origin top-left
     bool pressed = false;    // pressed this frame
     bool released = false;   // released this frame
     bool held = false;
     bool back = false;       // back key pressed this frame
+    // The size in pixels of what the picture is shown on (a window's drawable area, a browser
+    // canvas) as its backend last reported it; 0 while it has said nothing. The screen follows it
+    // at the next scene load.
+    int outputWidth = 0, outputHeight = 0;
 };
 
 struct EngineConfig {
@@ -34,8 +38,14 @@ struct EngineConfig {
     // Folders searched before resourcesDir for text resources (test fixtures, level designers' drafts).
     std::vector<std::string> resourceOverlays;
     std::uint32_t seed = 1;
+    // The output's size in pixels when the engine starts.
     int screenWidth = 480;
     int screenHeight = 800;
+    // Portrait aspect ratios (height / width) the scenes lay themselves out for: an output inside
+    // the range is the screen, one outside it (or a landscape one) shows the screen of the nearest
+    // ratio in the middle, with bars.
+    float minAspect = 4.0f / 3.0f;
+    float maxAspect = 21.0f / 9.0f;
 };
 
 // One recorded sound request, for tests and the state dump.
@@ -104,11 +114,22 @@ public:
     // Input for the coming step, set by the backend or the input script.
     InputState input;
 
-    // Camera (orthographic, centred on cameraPosition) and screen
+    // Camera (orthographic, centred on cameraPosition) and screen. The screen is the picture's size
+    // in pixels: the output's, cut to the aspect ratios of the config. It stays as it is while a
+    // scene runs (the scene was fitted to it) and follows the output at the next scene load.
     Vec2 cameraPosition{0, 0};
     float orthographicSize = 5;
-    int screenWidth() const { return config_.screenWidth; }
-    int screenHeight() const { return config_.screenHeight; }
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    // The output the picture goes to; taken up at the next scene load (and by the first one).
+    void setOutputSize(int width, int height);
+    // The screen an output of this size shows: the largest centred part with an allowed ratio.
+    struct Size {
+        int width, height;
+        bool operator==(const Size&) const = default;
+    };
+    Size fitScreen(int outputWidth, int outputHeight) const;
+    Size outputSize() const { return output_; }
     Vec3 screenToWorld(const Vec3& pixel) const;
     Vec3 worldToScreen(const Vec3& world) const;
     // Front-most (lowest world z) enabled box collider under a world point.
@@ -201,6 +222,8 @@ private:
     bool building_ = false;
     int lastId_ = 0;
 
+    int screenWidth_ = 480, screenHeight_ = 800;
+    Size output_{0, 0};  // the latest output size; 0 x 0 before any was given
     float deltaTime_ = 0, smoothDeltaTime_ = 0, smoothedUnscaled_ = 0;
     double gameTime_ = 0;
     std::uint64_t frame_ = 0;

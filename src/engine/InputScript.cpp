@@ -29,6 +29,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 constexpr std::size_t kMaxScriptBytes = 16 << 20;
 constexpr float kMaxCell = 1e6f;  // far past any board, well inside an int
+constexpr int kMaxOutput = 16384;  // pixels a side: larger than any display
 
 }  // namespace
 
@@ -66,6 +67,13 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
         }
         if (verb == "back") {
             e.kind = Event::Kind::Back;
+        } else if (verb == "screen") {
+            e.kind = Event::Kind::Output;
+            int w = 0, h = 0;
+            if (!(ls >> w >> h) || w < 1 || h < 1 || w > kMaxOutput || h > kMaxOutput)
+                return fail("\"screen\" needs a width and a height in pixels (1 to " + std::to_string(kMaxOutput) + ")");
+            e.x = static_cast<float>(w);
+            e.y = static_cast<float>(h);
         } else {
             std::string base = verb;
             if (base.size() > 5 && base.compare(base.size() - 5, 5, "-cell") == 0) {
@@ -75,7 +83,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, const std
             if (base == "press") e.kind = Event::Kind::Press;
             else if (base == "move") e.kind = Event::Kind::Move;
             else if (base == "release") e.kind = Event::Kind::Release;
-            else return fail("unknown event " + quoted(verb) + " (press, move, release, their -cell forms, back)");
+            else return fail("unknown event " + quoted(verb) + " (press, move, release, their -cell forms, back, screen)");
             if (!(ls >> e.x >> e.y) || !std::isfinite(e.x) || !std::isfinite(e.y))
                 return fail(quoted(verb) + " needs two numbers");
             if (e.cell && (e.x != std::floor(e.x) || e.y != std::floor(e.y) || std::fabs(e.x) > kMaxCell ||
@@ -117,6 +125,11 @@ void InputScript::apply(std::uint64_t frame, InputState& input, const CellResolv
         const Event& e = *it;
         if (e.kind == Event::Kind::Back) {
             input.back = true;
+            continue;
+        }
+        if (e.kind == Event::Kind::Output) {
+            input.outputWidth = static_cast<int>(e.x);
+            input.outputHeight = static_cast<int>(e.y);
             continue;
         }
         Vec3 p{e.x, e.y, 0};

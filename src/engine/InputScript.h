@@ -11,8 +11,9 @@
 namespace engine {
 
 // Scripted pointer and back-key events by frame, for headless runs and tests.
-//   FRAME press X Y | move X Y | release X Y   (pixels of the 480 x 800 layout, origin top-left)
+//   FRAME press X Y | move X Y | release X Y   (pixels of the screen, origin top-left)
 //   FRAME back
+//   FRAME screen W H   (the output is W x H pixels from this frame on: a window resized)
 //   FRAME press-cell BX BY | move-cell BX BY | release-cell BX BY   (the centre of a board position)
 //   FRAME dt SECONDS   (the frame time from this frame on)
 // '#' starts a comment. Several events may share a frame; they apply in file order.
@@ -20,9 +21,9 @@ class InputScript {
 public:
     struct Event {
         std::uint64_t frame = 0;
-        enum class Kind { Press, Move, Release, Back } kind = Kind::Move;
+        enum class Kind { Press, Move, Release, Back, Output } kind = Kind::Move;
         bool cell = false;  // x, y are a board position
-        float x = 0, y = 0;
+        float x = 0, y = 0;  // Output: the width and the height
         int line = 0;
     };
     // Maps a board position to screen pixels (the play scene provides it); nullopt when unknown.

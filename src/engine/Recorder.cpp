@@ -96,7 +96,11 @@ private:
 };
 
 Recorder::Recorder(Start start, std::size_t ringFrames)
-    : start_(std::move(start)), capacity_(std::max<std::size_t>(1, ringFrames)) {}
+    : start_(std::move(start)), capacity_(std::max<std::size_t>(1, ringFrames)) {
+    // The output's size at the start is in the header; a frame line says when it changes.
+    beforeRing_.outputWidth = last_.outputWidth = start_.screenWidth;
+    beforeRing_.outputHeight = last_.outputHeight = start_.screenHeight;
+}
 
 Recorder::~Recorder() {
     if (file_) std::fclose(file_);
@@ -160,7 +164,7 @@ std::string Recorder::headerText(std::uint64_t firstFrame) const {
 Recorder::Frame Recorder::pack(float dt, const InputState& in) {
     std::uint8_t flags = (in.pressed ? kPressed : 0) | (in.released ? kReleased : 0) | (in.held ? kHeld : 0) |
                          (in.back ? kBack : 0);
-    return {dt, in.pointer.x, in.pointer.y, flags};
+    return {dt, in.pointer.x, in.pointer.y, flags, in.outputWidth, in.outputHeight};
 }
 
 InputState Recorder::unpack(const Frame& f) {
@@ -170,6 +174,8 @@ InputState Recorder::unpack(const Frame& f) {
     in.released = f.flags & kReleased;
     in.held = f.flags & kHeld;
     in.back = f.flags & kBack;
+    in.outputWidth = f.outputWidth;
+    in.outputHeight = f.outputHeight;
     return in;
 }
 
@@ -177,16 +183,19 @@ std::string Recorder::eventLines(std::uint64_t frame, const InputState& before, 
     const std::string at = std::to_string(frame) + " ";
     const std::string where = " " + Recording::number(now.pointer.x) + " " + Recording::number(now.pointer.y) + "\n";
     std::string out;
+    if (now.outputWidth > 0 && now.outputHeight > 0 &&
+        (now.outputWidth != before.outputWidth || now.outputHeight != before.outputHeight))
+        out = at + "screen " + std::to_string(now.outputWidth) + " " + std::to_string(now.outputHeight) + "\n";
     // The step sees only the last pointer position and the flags, so that is all there is to keep;
     // a release and a press in one frame come in the order that leaves `held` as it is.
     if (now.pressed && now.released) {
-        out = now.held ? at + "release" + where + at + "press" + where : at + "press" + where + at + "release" + where;
+        out += now.held ? at + "release" + where + at + "press" + where : at + "press" + where + at + "release" + where;
     } else if (now.pressed) {
-        out = at + "press" + where;
+        out += at + "press" + where;
     } else if (now.released) {
-        out = at + "release" + where;
+        out += at + "release" + where;
     } else if (now.pointer.x != before.pointer.x || now.pointer.y != before.pointer.y) {
-        out = at + "move" + where;
+        out += at + "move" + where;
     }
     if (now.back) out += at + "back\n";
     return out;

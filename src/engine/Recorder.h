@@ -22,7 +22,7 @@ public:
     struct Start {
         std::string version;
         std::uint32_t seed = 0;
-        int screenWidth = 480, screenHeight = 800;
+        int screenWidth = 480, screenHeight = 800;  // the output's size at the start
         std::vector<Recording::Option> options;
     };
     // Thirty minutes at 60 frames a second, about 1.7 MB.
@@ -68,6 +68,7 @@ private:
         float dt;
         float x, y;
         std::uint8_t flags;  // pressed, released, held, back
+        int outputWidth, outputHeight;
     };
     static Frame pack(float dt, const InputState& input);
     static InputState unpack(const Frame& f);

@@ -26,7 +26,7 @@ bool readNumber(const std::string& s, T& out, int base = 10) {
 
 // The words an input script knows after a frame number; a recording adds "check" and "end".
 const std::set<std::string> kScriptVerbs = {"press", "move", "release", "press-cell", "move-cell",
-                                            "release-cell", "back", "dt"};
+                                            "release-cell", "back", "dt", "screen"};
 
 std::string trim(const std::string& s) {
     auto first = s.find_first_not_of(" \t\r");

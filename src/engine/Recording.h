@@ -17,13 +17,14 @@ namespace engine {
 //   lodestar-recording 1                 the format (first line)
 //   version 0.1.0                        the game that recorded it
 //   seed 1234                            the random seed the session used
-//   screen 480 800                       the layout's size in pixels
+//   screen 480 800                       the output's size in pixels at the start
 //   option level 1                       a start option: a name and a JSON value, or a name alone
 //   setting music "ON"                   a setting as the session first read it: "text", a number,
 //                                        or none (absent)
 //   cut 5001                             (sessions longer than the F9 ring) the first frame kept
 //   1 dt 0.016666668                     the input script's lines: frame times and events
 //   120 press 240 400
+//   900 screen 1080 1920                 the output's size changed (a window resized)
 //   30 check 9a3f00c2b1d4e5f6            the state fingerprint after that frame
 //   41 fetched 3 text {"datas": []}      a download the game got in that frame: its number and
 //   41 fetched 4 image 64 64             the text (escaped: \n, \t, \xNN, ...), the image's size

@@ -131,6 +131,8 @@ std::uint64_t stateHash(Engine& engine) {
     h.raw(engine.gameTime());
     h.raw(engine.timeScale);
     h.text(engine.sceneName());
+    h.raw(engine.screenWidth());
+    h.raw(engine.screenHeight());
     for (auto& [cls, describe] : StaticFields::all()) {
         h.text(cls);
         describe(h);
@@ -168,6 +170,7 @@ nlohmann::json dumpState(Engine& engine) {
     doc["timeScale"] = engine.timeScale;
     doc["scene"] = engine.sceneName();
     doc["downloads"] = engine.downloads().sent();
+    doc["screen"] = {engine.screenWidth(), engine.screenHeight()};
 
     nlohmann::json statics = nlohmann::json::object();
     for (auto& [cls, describe] : StaticFields::all()) {

@@ -5,6 +5,7 @@
 #include "engine/Api.h"
 #include "play/MapLoader.h"
 #include "progress/WorldData.h"
+#include "scenes/GlobalConsts.h"
 
 using namespace engine;
 
@@ -61,11 +62,11 @@ void ScreenButtons::PressAndRelease() {
 
 void ScreenButtons::MenuReturn() {
     if (MapLoader::Mode != 1) {
-        SceneManager::LoadScene("HomeScene");
+        SceneManager::LoadScene(GlobalConsts::SCENE_HOME);
         return;
     }
     WorldData::world = std::clamp((MapLoader::MapPlayer.Level - 1) / 99, 0, 2);
-    SceneManager::LoadScene("MapSelect");
+    SceneManager::LoadScene(GlobalConsts::SCENE_MAP_SELECT);
 }
 
 void ScreenButtons::AdvertisementFirst(const std::string& scene) {

@@ -13,17 +13,12 @@
 #include "play/Menu.h"
 #include "progress/DataLoader.h"
 #include "progress/StoredSettings.h"
+#include "board/CellScript.h"
+#include "scenes/GlobalConsts.h"
 #include "scenes/LevelNames.h"
 #include "scenes/SceneCatalog.h"
 
 namespace game {
-
-namespace {
-
-const char* const kFirstScenes[] = {"Loading", "HomeScene", "PlayScene"};
-const char* const kSceneNames[] = {"Loading", "HomeScene", "WorldSelect", "MapSelect", "PlayScene"};
-
-}  // namespace
 
 std::optional<BoardGrid<int>> parseBoard(const std::string& text, const std::string& path, std::string& error) {
     BoardGrid<int> board;
@@ -91,7 +86,17 @@ std::optional<BoardGrid<int>> readBoardFile(const std::string& path, std::string
 }  // namespace
 
 std::string configure(engine::Engine& engine, const LaunchOptions& options, std::string& error) {
-    for (auto& [name, builder] : SceneCatalog::all()) engine.registerScene(name, builder);
+    for (auto& [name, builder] : SceneCatalog::all()) {
+        if (name == GlobalConsts::SCENE_PLAY) {
+            engine.registerScene(name, builder);
+            continue;
+        }
+        // Once a menu has been shown, a level that cannot be played goes back to it.
+        engine.registerScene(name, [builder](engine::Engine& e) {
+            CellScript::quitOnBrokenLevel = false;
+            builder(e);
+        });
+    }
     Touch::autoplayEnabled = options.autoplay;
     Touch::autoplayGreedy = options.autoplay && options.greedy;
     CatalogueAddress::ForThisRun = options.catalogue;
@@ -105,10 +110,10 @@ std::string configure(engine::Engine& engine, const LaunchOptions& options, std:
 
     // Straight into a play: a level file, classic mode, or the play scene with nothing chosen yet
     // (then classic mode, which needs no level record).
-    const bool playSceneFirst = options.scene == "PlayScene" ||
-                                (options.scene.empty() && !engine.hasScene("Loading") && !engine.hasScene("HomeScene"));
+    const bool playSceneFirst = options.scene == GlobalConsts::SCENE_PLAY;
     const bool directPlay = !options.map.empty() || options.classic || (options.levelGiven && options.scene.empty()) ||
                             (playSceneFirst && !MapLoader::MapPlayer.Name);
+    CellScript::quitOnBrokenLevel = directPlay || playSceneFirst;
     if (directPlay) {
         Player record;
         record.Level = options.level;
@@ -140,22 +145,18 @@ std::string configure(engine::Engine& engine, const LaunchOptions& options, std:
     }
     if (!options.scene.empty()) {
         if (!engine.hasScene(options.scene)) {
-            std::string built;
-            for (const char* name : kSceneNames)
-                if (engine.hasScene(name)) built += (built.empty() ? "" : ", ") + std::string(name);
-            const bool known = std::find(std::begin(kSceneNames), std::end(kSceneNames), options.scene) !=
-                               std::end(kSceneNames);
-            error = known ? "the scene \"" + options.scene + "\" is not built yet (the menus are still to come); " +
-                                "this build has: " + built
-                          : "no scene named " + engine::quoted(options.scene) + " (the game's scenes: Loading, "
-                            "HomeScene, WorldSelect, MapSelect, PlayScene; this build has: " + built + ")";
+            error = "no scene named " + engine::quoted(options.scene) + " (the game's scenes: Loading, HomeScene, "
+                    "WorldSelect, MapSelect, PlayScene)";
             return "";
         }
         return options.scene;
     }
-    for (const char* name : kFirstScenes)
-        if (engine.hasScene(name)) return name;
-    return "";
+    // The game's first scene: the splash.
+    if (!engine.hasScene(GlobalConsts::SCENE_LOADING)) {
+        error = "the splash scene is not available in this build";
+        return "";
+    }
+    return GlobalConsts::SCENE_LOADING;
 }
 
 bool playEnded() { return Menu::IsWin || Menu::IsLose; }

@@ -1,15 +1,21 @@
-// The level-select scene: the chosen world's 99 levels on five pages of twenty buttons.
+// The level-select scene: the chosen world's 99 levels on five pages of twenty buttons, swiped
+// like a phone's home screen.
 //
-// World layout (the camera shows x -3..3, y -5..5; lower z is nearer):
-//   background             z 10, the world's own
-//   group strip            page i at strip x 5.5i; the strip at (-5.5i, 0.09, -1) shows page i
-//   title, back, page dots z -2
+// World layout (the camera shows ten units of height, y -5..5; lower z is nearer):
+//   background             z 10, the world's own, stretched over the view
+//   group strip            on a canvas at z 0, around the middle: page i at strip x 5.5i; the
+//                          strip at (-5.5i, 0.09, -1) shows page i
+//   back, title            on a canvas at z -2, at the top
+//   page dots              on that canvas, at the bottom
 #include <algorithm>
 #include <string>
 
 #include "engine/Api.h"
+#include "menus/GroupMove.h"
+#include "menus/SelectMapTouch.h"
 #include "progress/WorldData.h"
 #include "progress/level.h"
+#include "scenes/GlobalConsts.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/SceneParts.h"
 
@@ -19,12 +25,13 @@ using namespace game;
 namespace {
 
 // Buttons are laid out one page unit apart across and 0.8 down; the page's scale and place
-// make the grid of four by five fill the screen's middle.
-constexpr float kPageScale = 1.35f;
-const Vec3 kPageOffset{-0.5f * kPageScale, 2.35f, 0};
+// make the grid of four by five fill the screen's middle, with room above and below for the
+// header and the dots to grow on wide screens.
+constexpr float kPageScale = 1.2f;
+const Vec3 kPageOffset{-0.5f * kPageScale, 2.1f, 0};
 
 // The level button: [0] its star rating, [1] its number. The name holds "level1", which every
-// copy keeps ("level1(Clone)").
+// copy keeps ("level1(Clone)"). Tapping it plays its press animation.
 GameObject* makeLevelButton(Engine& eng) {
     auto* t = eng.createTemplate("level1");
     t->localScale = {0.68f, 0.68f, 1};
@@ -32,6 +39,7 @@ GameObject* makeLevelButton(Engine& eng) {
     t->AddComponent<BoxCollider>();
     auto* stars = spriteObject(t, "star", "stars_0", {0, -0.53f, -0.1f}, {1.1f, 1.1f, 1});
     label(t, "number", "", {0, 0.07f, -0.1f}, 0.52f);
+    animator(t, "button_press", false);
     auto* b = t->AddComponent<level>();
     b->star = ObjRef(stars);
     b->mapsprite = {"level_button", "level_button_locked"};
@@ -43,17 +51,13 @@ void buildMapSelect(Engine& eng) {
     const int world = std::clamp(WorldData::world, 0, 2);
     auto* levelButton = makeLevelButton(eng);
 
-    spriteObject(nullptr, "Background", "bg_" + std::to_string(world + 1), {0, 0, 10});
+    background("bg_" + std::to_string(world + 1));
 
-    auto* header = Object::Create("Header");
-    header->localPosition = {0, 0, -2};
-    button(header, "btn_back", "btn_back", {-2.4f, 4.35f, 0}, {0.9f, 0.9f});
-    auto* title = spriteObject(header, "title", "world_title_" + std::to_string(world + 1), {0.35f, 4.3f, 0},
-                               {0.82f, 0.82f, 1});
-    label(title, "name", kWorldNames[world], {0, 0.05f, -0.1f}, 0.36f);
-
-    auto* strip = Object::Create("GroupStrip");
+    auto* strips = screenCanvas(nullptr, 0);
+    auto* middle = canvasGroup(strips, "Middle", {0, 0});
+    auto* strip = Object::Create("GroupStrip", middle);
     strip->localPosition = {0, 0.09f, -1};
+    strip->AddComponent<GroupMove>();
     auto* layout = Object::Create("WorldData")->AddComponent<WorldData>();
     layout->levelprefeb = ObjRef(levelButton);
     for (int i = 0; i < 5; ++i) {
@@ -63,12 +67,25 @@ void buildMapSelect(Engine& eng) {
         layout->groupparent.push_back(ObjRef(page));
     }
 
+    auto* canvas = screenCanvas(nullptr, -2);
+    auto* header = canvasGroup(canvas, "Header", {0, 5});
+    backButton(header, "btn_back", {-2.4f, -0.65f, 0});
+    auto* title = spriteObject(header, "title", "world_title_" + std::to_string(world + 1), {0.35f, -0.7f, 0},
+                               {0.82f, 0.82f, 1});
+    label(title, "name", kWorldNames[world], {0, 0.05f, 0}, 0.36f);
+
     // One dot per page of levels; the current page's is gold.
-    pageDots(header, 5, -3.55f);
+    auto* footer = canvasGroup(canvas, "Footer", {0, -5});
+    auto* dots = pageDots(footer, 5, 1.3f);
+
+    auto* touch = Object::Create("SelectMapTouch")->AddComponent<SelectMapTouch>();
+    touch->worldparent = ObjRef(strip);
+    for (int i = 0; i < 5; ++i) touch->botButton.push_back(ObjRef(dots->GetChild(i)));
+    touch->botButtonSprite = {"page_dot_other", "page_dot_current"};
 
     audioObjects();
 }
 
-SceneCatalog::Entry entry("MapSelect", &buildMapSelect);
+SceneCatalog::Entry entry(GlobalConsts::SCENE_MAP_SELECT, &buildMapSelect);
 
 }  // namespace

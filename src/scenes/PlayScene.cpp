@@ -1,14 +1,16 @@
 // The play scene: the board with its cells and jewels, the top bar, the pause button, the
 // win, lose and pause screens, the audio objects and every template the play copies from.
 //
-// World layout (the camera shows x -3..3, y -5..5; lower z is nearer):
-//   background            z 10
+// World layout (the camera shows ten units of height, x -3..3 at 480 x 800; lower z is nearer):
+//   background            z 10, stretched over the view
 //   board cells           z -0.2 under the board root, jewels z -1 under the jewel parent
 //   lock / ice            local z -1.2 under their cell
 //   board frame           z -2.5 (in front of the jewels; its top band hides those falling in)
-//   top bar               y 3.6..5.0, z -3
+//   top bar, pause        y 3.6..5.0 at 480 x 800, on a canvas at z -3 that keeps it at the top
 //   banners, pop-ups      z -1.2 .. -5
-//   win / lose / pause    z -8
+//   win / lose / pause    z -8, their panels on a canvas
+// The board, its frame and goal line, and the pop-ups over the board shrink as the screen's shape
+// departs from 5:3; the top bar and the panels fit the screen's width.
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "board/Process.h"
 #include "engine/Api.h"
 #include "input/Touch.h"
+#include "menus/BGScaler.h"
+#include "menus/MapScaler.h"
 #include "play/EffectTimer.h"
 #include "play/LoseUI.h"
 #include "play/MapLoader.h"
@@ -41,12 +45,22 @@ constexpr float kStep = 0.814f;
 constexpr float kBoardStartX = 5.5f;
 constexpr float kBoardRestX = -2.87f;
 
+// The centre of the board, about which it shrinks on screens of another shape.
+constexpr float kBoardCentreY = -0.6f;
+
 // A dimming backdrop over the whole screen, behind a panel. Its collider takes every tap that
 // misses the panel's buttons, so nothing on the board under it can be picked.
 void backdrop(GameObject* parent) {
-    auto* d = spriteObject(parent, "backdrop", "fade", {0, 0, 0.5f}, {6.2f, 10.2f, 1});
+    auto* d = spriteObject(parent, "backdrop", "fade", {0, 0, 0.5f});
     d->GetComponent<SpriteDisplay>()->color = {0, 0, 0, 0.55f};
     d->AddComponent<BoxCollider>();
+    d->AddComponent<BGScaler>();
+}
+
+// What shows over the board shrinks with it.
+GameObject* overBoard(GameObject* t) {
+    t->AddComponent<MapScaler>();
+    return t;
 }
 
 // ---------------------------------------------------------------- templates
@@ -133,7 +147,7 @@ GameObject* makeFlyingStar(Engine& eng) {
 }
 
 GameObject* makeNoMoveSign(Engine& eng) {
-    auto* t = eng.createTemplate("NoMove");
+    auto* t = overBoard(eng.createTemplate("NoMove"));
     t->localPosition = {0, -0.4f, -6};
     t->AddComponent<SpriteDisplay>()->sprite = "nomove_sign";
     animator(t, "nomove_sign");
@@ -155,13 +169,13 @@ GameObject* makeJewelTemplate(Engine& eng, const std::vector<ObjRef>& effects, G
 
 // The level banner: [0] the word, [1] the number with a tens and a units digit.
 std::vector<ObjRef> makeBanner(Engine& eng) {
-    auto* word = eng.createTemplate("LevelBanner");
+    auto* word = overBoard(eng.createTemplate("LevelBanner"));
     word->localPosition = {0, 0.75f, -5};
     word->AddComponent<SpriteDisplay>()->sprite = "level_banner";
     animator(word, "level_banner");
     label(word, "text", "Level", {0, 0.02f, -0.1f}, 0.55f, kInk);
 
-    auto* number = eng.createTemplate("LevelNumber");
+    auto* number = overBoard(eng.createTemplate("LevelNumber"));
     number->localPosition = {0, -0.35f, -5};
     animator(number, "level_banner");
     spriteObject(number, "tens", "digit_0", {-0.27f, 0, 0});
@@ -174,7 +188,7 @@ std::vector<ObjRef> makeBanner(Engine& eng) {
 std::vector<ObjRef> makeGoalCards(Engine& eng) {
     auto card = [&](const std::string& name, const char* first, const char* second,
                     const std::vector<std::pair<std::string, Vec3>>& pictures) {
-        auto* t = eng.createTemplate(name);
+        auto* t = overBoard(eng.createTemplate(name));
         t->localPosition = {0, -1.6f, -5};
         t->AddComponent<SpriteDisplay>()->sprite = "goal_card";
         animator(t, "goal_card");
@@ -192,16 +206,18 @@ std::vector<ObjRef> makeGoalCards(Engine& eng) {
 
 // ---------------------------------------------------------------- screens
 
-// A screen: the backdrop, and a "content" group at (0, 0, 0) with the panel, its title and a
-// "buttons" row whose buttons sit at (x, 0, 0) along it. Each button has its normal and its
-// pressed look ("btn_NAME", "btn_NAME_pressed").
+// A screen: the backdrop, and on a canvas a group fitted to the screen's width ("fit") holding
+// the "content" group at (0, 0, 0) with the panel, its title and a "buttons" row whose buttons
+// sit at (x, 0, 0) along it. Each button has its normal and its pressed look ("btn_NAME",
+// "btn_NAME_pressed").
 template <class Screen>
 Screen* makeScreenPanel(const std::string& name, const std::string& panelSprite, const std::string& title,
                         float titleSize, const std::vector<std::string>& buttons) {
     auto* ui = Object::Create(name);
     ui->localPosition = {0, 0, -8};
     backdrop(ui);
-    auto* content = Object::Create("content", ui);
+    auto* fit = canvasGroup(screenCanvas(ui, 0), "fit", {0, 0});
+    auto* content = Object::Create("content", fit);
     spriteObject(content, "panel", panelSprite, {0, 0.3f, 0});
     label(content, "title", title, {0, 2.6f, -0.1f}, titleSize, kInk);
     auto* row = Object::Create("buttons", content);
@@ -218,7 +234,9 @@ Screen* makeScreenPanel(const std::string& name, const std::string& panelSprite,
     return screen;
 }
 
-GameObject* content(Behaviour* screen) { return screen->gameObject()->FindChild("content"); }
+GameObject* content(Behaviour* screen) {
+    return screen->gameObject()->FindChild("Canvas")->FindChild("fit")->FindChild("content");
+}
 
 // An earned star: copied onto its place, it drops in and settles.
 GameObject* makeGoldStar(Engine& eng) {
@@ -299,7 +317,7 @@ void buildPlayScene(Engine& eng) {
     auto banner = makeBanner(eng);
 
     // Background, behind everything.
-    auto* background = spriteObject(nullptr, "Background", "bg_1", {0, 0, 10});
+    auto* background = game::background("bg_1");
 
     // "Screen": the play set-up, the jewel spawner and the drop pacing.
     auto* screen = Object::Create("Screen");
@@ -310,8 +328,11 @@ void buildPlayScene(Engine& eng) {
 
     // The board: a container that fits seven steps across 95% of the width, the sliding board
     // root with the cells, and the jewel parent at the root's resting place.
-    auto* board = Object::Create("Board");
-    board->localPosition = {-0.1058f, -3.856f, 0};
+    auto* boardFit = Object::Create("BoardFit");
+    boardFit->localPosition = {0, kBoardCentreY, 0};
+    boardFit->AddComponent<MapScaler>();
+    auto* board = Object::Create("Board", boardFit);
+    board->localPosition = {-0.1058f, -3.856f - kBoardCentreY, 0};
     board->localScale = {kStep, kStep, 1};
     auto* boardRoot = Object::Create("BoardRoot", board);
     boardRoot->localPosition = {kBoardStartX, 0, 0};
@@ -334,9 +355,12 @@ void buildPlayScene(Engine& eng) {
 
     // The top bar: level, score and best score, and the time (or score) bar.
     // It sits in front of the board, so jewels falling in from above pass behind it.
-    auto* top = Object::Create("top");
-    top->localPosition = {0, 0, -3};
+    auto* topFit = canvasGroup(screenCanvas(nullptr, -3), "TopFit", {0, 5});
+    auto* top = Object::Create("top", topFit);
+    top->localPosition = {0, -5, 0};
     auto* menu = top->AddComponent<Menu>();
+    // Under the bar, in the colours of the frame's band: joins the two where the board has shrunk.
+    spriteObject(top, "skirt", "top_bar_skirt", {0, 3.35f, 0.05f});
     spriteObject(top, "bar", "top_bar", {0, 4.3f, 0});
     label(top, "levelCaption", "Level", {-2.35f, 4.78f, -0.1f}, 0.2f, kCaption);
     auto* levelText = label(top, "level", "1", {-2.35f, 4.38f, -0.1f}, 0.46f);
@@ -358,12 +382,14 @@ void buildPlayScene(Engine& eng) {
     auto* barIcon = spriteObject(top, "barIcon", "hud_clock", {barLeft - 0.26f, barY, -0.3f});
     auto* timeText = label(top, "timeLeft", "200", {1.42f, barY - 0.02f, -0.3f}, 0.36f);
 
-    // The goal line, in the frame's band between the top bar and the board.
+    // The goal line, in the frame's band between the top bar and the board; it moves with the board.
+    auto* goalLine = Object::Create("GoalLine", boardFit);
+    goalLine->localPosition = {0, -kBoardCentreY, -3};
     const float goalY = 3.36f;
-    auto* tileIcon = spriteObject(top, "goalTile", "cell_layer_1", {-2.6f, goalY, -0.3f}, {0.7f, 0.7f, 1});
-    auto* starIcon = spriteObject(top, "goalStar", "star_jewel", {-2.6f, goalY, -0.3f}, {0.62f, 0.62f, 1});
-    auto* flagIcon = spriteObject(top, "goalFlag", "hud_target", {-2.6f, goalY, -0.3f});
-    auto* goalText = label(top, "goal", "", {-2.28f, goalY - 0.01f, -0.3f}, 0.27f, {1, 1, 1, 1}, -1);
+    auto* tileIcon = spriteObject(goalLine, "goalTile", "cell_layer_1", {-2.6f, goalY, -0.3f}, {0.7f, 0.7f, 1});
+    auto* starIcon = spriteObject(goalLine, "goalStar", "star_jewel", {-2.6f, goalY, -0.3f}, {0.62f, 0.62f, 1});
+    auto* flagIcon = spriteObject(goalLine, "goalFlag", "hud_target", {-2.6f, goalY, -0.3f});
+    auto* goalText = label(goalLine, "goal", "", {-2.28f, goalY - 0.01f, -0.3f}, 0.27f, {1, 1, 1, 1}, -1);
 
     // The classic level-up: a banner while the board clears for the next level.
     auto* levelUp = spriteObject(top, "LevelUp", "level_banner", {0, 0.3f, -2.5f});
@@ -385,7 +411,7 @@ void buildPlayScene(Engine& eng) {
 
     // The board's frame: in front of the jewels, behind the top bar; its top band hides the jewels
     // that fall in until they enter the board.
-    spriteObject(nullptr, "BoardFrame", "board_frame", {0, -0.335f, -2.5f});
+    spriteObject(boardFit, "BoardFrame", "board_frame", {0, -0.335f - kBoardCentreY, -2.5f});
 
     loader->BackGround = Ref<SpriteDisplay>(background->GetComponent<SpriteDisplay>());
     loader->BackGroundSprite = {"bg_1", "bg_2", "bg_3"};
@@ -395,8 +421,8 @@ void buildPlayScene(Engine& eng) {
     loader->GoalCard = makeGoalCards(eng);
 
     // The in-play interface: the pause button, top right, under the thumb.
-    auto* playingUI = Object::Create("PlayingUI");
-    playingUI->localPosition = {0, 0, -3};
+    auto* playingUI = Object::Create("PlayingUI", topFit);
+    playingUI->localPosition = {0, -5, 0};
     auto* pauseButton = button(playingUI, "pause", "pause_button", {2.45f, 3.88f, -0.3f}, {0.8f, 0.8f});
 
     // Swap input, pause button and back key. It comes before the screens in scene order, so the

@@ -1,5 +1,7 @@
 #include "scenes/SceneParts.h"
 
+#include "menus/BGScaler.h"
+#include "menus/CanvasScale.h"
 #include "menus/Music.h"
 #include "menus/Sound.h"
 
@@ -41,12 +43,19 @@ GameObject* button(GameObject* parent, const std::string& name, const std::strin
     return b;
 }
 
-void pageDots(GameObject* parent, int pages, float y) {
+GameObject* backButton(GameObject* parent, const std::string& name, Vec3 pos) {
+    auto* b = button(parent, name, "btn_back", pos, {0.9f, 0.9f});
+    animator(b, "button_press", false);
+    return b;
+}
+
+GameObject* pageDots(GameObject* parent, int pages, float y) {
     auto* dots = Object::Create("PageDots", parent);
     const float left = -0.25f * static_cast<float>(pages - 1);
     for (int i = 0; i < pages; ++i)
         spriteObject(dots, "dot" + std::to_string(i + 1), i == 0 ? "page_dot_current" : "page_dot_other",
                      {left + 0.5f * static_cast<float>(i), y, 0});
+    return dots;
 }
 
 void audioObjects() {
@@ -60,6 +69,33 @@ void audioObjects() {
     soundObj->AddComponent<AudioSource>()->loop = false;
     soundObj->AddComponent<Sound>()->aclip = {"jewelclr", "boom",     "bliz",  "elec", "unswap", "icecash",
                                               "lockcash", "click", "pass", "fail", "tick",  "star"};
+}
+
+GameObject* background(const std::string& sprite, float z) {
+    auto* bg = spriteObject(nullptr, "Background", sprite, {0, 0, z});
+    bg->AddComponent<BGScaler>();
+    return bg;
+}
+
+GameObject* screenCanvas(GameObject* parent, float z) {
+    auto* canvas = Object::Create("Canvas", parent);
+    const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
+    const float ortho = Camera::orthographicSize();
+    const float unit = 2 * ortho / H;  // world units per screen pixel
+    canvas->localPosition = {-0.5f * W * unit, -ortho, z};
+    canvas->localScale = {unit, unit, 1};
+    return canvas;
+}
+
+GameObject* canvasGroup(GameObject* canvas, const std::string& name, Vec2 at) {
+    // Pixels of the 480 x 800 layout per unit.
+    constexpr float kUnitPixels = CanvasScale::kReferenceHeight / 10;
+    auto* group = Object::Create(name, canvas);
+    group->localPosition = {CanvasScale::kReferenceWidth / 2 + at.x * kUnitPixels,
+                            CanvasScale::kReferenceHeight / 2 + at.y * kUnitPixels, 0};
+    group->localScale = {kUnitPixels, kUnitPixels, 1};
+    group->AddComponent<CanvasScale>()->gObject = ObjRef(group);
+    return group;
 }
 
 }  // namespace game

@@ -19,12 +19,29 @@ engine::Animator* animator(engine::GameObject* o, const std::string& controller,
 // A tappable button: a named object with a sprite and a collider (in the object's units).
 engine::GameObject* button(engine::GameObject* parent, const std::string& name, const std::string& sprite,
                            engine::Vec3 pos, engine::Vec2 size = {1, 1});
-// A row of page dots centred at height y, half a unit apart; the first page's is gold. The
-// selection controllers change which one shows the current page.
-void pageDots(engine::GameObject* parent, int pages, float y);
+// A back button, with the press animation that tapping it plays.
+engine::GameObject* backButton(engine::GameObject* parent, const std::string& name, engine::Vec3 pos);
+// A row of page dots ("PageDots", one child a page) centred at height y, half a unit apart; the
+// first page's is gold. The selection controllers change which one shows the current page.
+engine::GameObject* pageDots(engine::GameObject* parent, int pages, float y);
 // The three worlds' names, by world index.
 inline const char* const kWorldNames[] = {"Dawn Meadow", "Deep Sea", "Night Sky"};
 // The music and sound players; they survive scene loads, and a second copy removes itself.
 void audioObjects();
+
+// ---------------------------------------------------------------- fitting the screen
+// Scenes are laid out for 480 x 800 (six by ten units); the camera always shows ten units of
+// height, so the width shown follows the screen's shape.
+
+// A background that covers the whole view, whatever the screen's shape.
+engine::GameObject* background(const std::string& sprite, float z = 10);
+// A screen canvas at depth z: its units are the screen's pixels from the bottom-left corner.
+// Everything on it is drawn at its depth, in scene order.
+engine::GameObject* screenCanvas(engine::GameObject* parent, float z);
+// A group on the canvas whose origin is the point `at` of the 480 x 800 layout (in units: (0, 5)
+// the top edge's middle, (0, -5) the bottom edge's). Its children are laid out in units as for
+// 480 x 800; the group keeps their shape, fits the screen's width, and keeps its origin's share
+// of the height: a group at the top stays at the top.
+engine::GameObject* canvasGroup(engine::GameObject* canvas, const std::string& name, engine::Vec2 at);
 
 }  // namespace game

@@ -65,8 +65,10 @@ const BadInput kBadInputs[] = {
      {"input_frame_zero:1: frame 0 comes before the first frame"}},
     // The command line.
     {"frames_zero_headless", "--headless --frames 0", 2, {"--frames 0 with --headless would run for ever"}},
-    {"scene_not_built_yet", "--headless --frames 5 --scene HomeScene", 2,
-     {"the scene \"HomeScene\" is not built yet", "this build has: WorldSelect, MapSelect, PlayScene"}},
+    {"window_size_not_a_size", "--headless --frames 5 --window-size 1080", 2,
+     {"--window-size: \"1080\" is not WIDTHxHEIGHT in pixels (16 to 8192 each, e.g. 1080x1920)"}},
+    {"window_size_too_large", "--headless --frames 5 --window-size 100000x100000", 2,
+     {"--window-size: \"100000x100000\" is not WIDTHxHEIGHT"}},
     {"scene_unknown", "--headless --frames 5 --scene Nowhere", 2, {"no scene named \"Nowhere\""}},
     {"resources_missing", "--headless --frames 5 --resources /nonexistent", 2,
      {"--resources /nonexistent: no such folder"}},

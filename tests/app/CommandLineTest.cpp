@@ -16,7 +16,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     std::string error;
     auto cl = parse({"--headless", "--frames", "60", "--seed", "9", "--map", "103", "--level", "3", "--board", "b.txt",
                      "--input", "in.txt", "--dump-state", "d.json", "--dump-every", "5", "--screenshot", "s.png",
-                     "--data-dir", "/tmp/x", "--resources", "R", "--autoplay", "--density", "2", "--record", "r.txt"},
+                     "--data-dir", "/tmp/x", "--resources", "R", "--autoplay", "--density", "2", "--record", "r.txt", "--window-size", "1080x1920"},
                     error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
@@ -33,6 +33,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(cl->dataDir, "/tmp/x");
     EXPECT_FLOAT_EQ(cl->density, 2);
     EXPECT_EQ(cl->record, "r.txt");
+    EXPECT_EQ(cl->windowWidth, 1080);
+    EXPECT_EQ(cl->windowHeight, 1920);
 }
 
 TEST(CommandLineTest, RejectsBadInputWithTheOptionNamed) {
@@ -50,6 +52,9 @@ TEST(CommandLineTest, RejectsBadInputWithTheOptionNamed) {
                                      {{"--replay", "r.txt", "--seed", "4"}, "--replay cannot be used with --seed"},
                                      {{"--replay", "r.txt", "--level", "2"}, "--replay cannot be used with --level"},
                                      {{"--replay", "r.txt", "--record", "s.txt"}, "--replay cannot be used with --record"},
+                                     {{"--window-size", "1080 1920"}, "--window-size: \"1080 1920\" is not WIDTHxHEIGHT"},
+                                     {{"--window-size", "0x800"}, "--window-size: \"0x800\""},
+                                     {{"--window-size", "480x-800"}, "--window-size: \"480x-800\""},
                                      {{"--fly"}, "unknown option \"--fly\""}}) {
         std::string error;
         EXPECT_FALSE(parse(c.args, error));

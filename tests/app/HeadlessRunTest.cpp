@@ -29,15 +29,45 @@ TEST_F(HeadlessRunTest, DumpsTheDocumentedFieldsAndDrawsAScreenshot) {
                       " --screenshot " + p("out.png"));
     ASSERT_EQ(r.status, 0) << r.output;
     auto doc = nlohmann::json::parse(readFile(dir / "out.json"));
-    for (auto key : {"frame", "gameTime", "timeScale", "scene", "statics", "objects", "sounds"})
+    for (auto key : {"frame", "gameTime", "timeScale", "scene", "screen", "statics", "objects", "sounds"})
         EXPECT_TRUE(doc.contains(key)) << key;
     EXPECT_EQ(doc["frame"], 60);
+    EXPECT_EQ(doc["scene"], "Loading") << "with no scene, level or classic asked for, the game starts at the splash";
+    EXPECT_EQ(doc["screen"], nlohmann::json::array({480, 800}));
     for (auto& o : doc["objects"])
         for (auto key : {"id", "parent", "name", "path", "active", "pos", "scale", "world", "sprite", "spriteEnabled",
                          "collider", "animator", "text", "fields"})
             ASSERT_TRUE(o.contains(key)) << key;
     EXPECT_TRUE(fs::exists(dir / "out.png"));
     EXPECT_GT(fs::file_size(dir / "out.png"), 1000u);
+}
+
+// The PNG's size, from its header.
+std::pair<int, int> pngSize(const fs::path& png) {
+    const std::string bytes = readFile(png);
+    auto be = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    return bytes.size() > 24 ? std::make_pair(be(16), be(20)) : std::make_pair(0, 0);
+}
+
+TEST_F(HeadlessRunTest, WindowSizeSetsTheScreenAndTheScreenshot) {
+    struct Case {
+        const char* size;
+        int screenW, screenH, pngW, pngH;
+    };
+    // Portrait shapes from 4:3 to 21:9 are the screen; anything else shows the nearest in the middle.
+    for (const Case c : {Case{"1080x1920", 1080, 1920, 1080, 1920}, Case{"768x1024", 768, 1024, 768, 1024},
+                         Case{"1920x1080", 810, 1080, 1920, 1080}}) {
+        SCOPED_TRACE(c.size);
+        auto r = lodestar(std::string("--headless --frames 5 --scene MapSelect --window-size ") + c.size +
+                          " --data-dir " + p("data") + " --dump-state " + p("out.json") + " --screenshot " + p("out.png"));
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(nlohmann::json::parse(readFile(dir / "out.json"))["screen"],
+                  nlohmann::json::array({c.screenW, c.screenH}));
+        EXPECT_EQ(pngSize(dir / "out.png"), std::make_pair(c.pngW, c.pngH));
+    }
 }
 
 TEST_F(HeadlessRunTest, SameSeedAndScriptGiveTheSameStateTwice) {
@@ -155,7 +185,7 @@ TEST_F(HeadlessRunTest, UntilEndStopsWhenThePlayEnds) {
 }
 
 TEST_F(HeadlessRunTest, StatsSumUpTheFrameWork) {
-    auto r = lodestar("--headless --frames 90 --seed 3 --stats --data-dir " + p("data"));
+    auto r = lodestar("--headless --frames 90 --seed 3 --classic --stats --data-dir " + p("data"));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("frames: 90 stepped"), std::string::npos) << r.output;
     for (const char* part : {"update", "routines", "animation", "draw", "present", "all", "slowest frames:"})

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -135,9 +136,10 @@ protected:
         display = ":" + readFile(dir.file("display")).substr(0, readFile(dir.file("display")).find('\n'));
     }
 
-    // The game in a window on the private display.
+    // The game in a window on the private display, 480 x 800 unless `args` says otherwise.
     std::unique_ptr<Child> play(const std::string& args) {
         std::vector<std::string> argv{LODESTAR_BINARY};
+        if (args.find("--window-size") == std::string::npos) argv.insert(argv.end(), {"--window-size", "480x800"});
         std::istringstream words(args);
         for (std::string w; words >> w;) argv.push_back(w);
         return std::make_unique<Child>(argv, std::vector<std::string>{"DISPLAY=" + display}, dir.file("window.log"));
@@ -332,6 +334,50 @@ TEST_F(WindowReplayTest, DISABLED_AWholeLevelPlayedInAWindowReplaysHeadlessToThe
               << " at frame " << end["frame"] << " (" << end["gameTime"] << " s of game time), score "
               << end["statics"]["MapLoader.score"] << "; the recording is " << fs::file_size(dir.file("rec.txt"))
               << " bytes\n";
+}
+
+// The window's real size is the screen the scenes are laid out for; F11 makes the window full
+// screen (a window manager is needed for that), the scene shown keeps its layout in the middle of
+// the larger window, and the next one is laid out for it; the back key quits from the home menu.
+TEST_F(WindowReplayTest, TheScenesAreLaidOutForTheWindowsOwnSizeAndF11GoesFullScreen) {
+    if (!installed("openbox")) GTEST_SKIP() << "openbox is not installed (tools/install-deps.sh --tests installs it)";
+    Child manager({"openbox"}, {"DISPLAY=" + display}, dir.file("openbox.log"));
+    ASSERT_TRUE(manager.started());
+    // A window opened while the manager is still starting waits for it for ever.
+    ASSERT_TRUE(eventually(30, [&] { return std::isdigit(static_cast<unsigned char>(xdotool("search --class openbox")[0])); }))
+        << readFile(dir.file("openbox.log"));
+    auto game = play("--scene WorldSelect --window-size 360x640 --data-dir " + dir.file("data") + " --dump-state " +
+                     dir.file("window.jsonl") + " --dump-every 10");
+    ASSERT_TRUE(game->started());
+    auto shows = [&](const char* scene, int w, int h) {
+        return eventually(60, [&] {
+            auto dump = latestDump(dir.file("window.jsonl"));
+            return dump && (*dump)["scene"] == scene && (*dump)["screen"] == nlohmann::json::array({w, h});
+        });
+    };
+    ASSERT_TRUE(shows("WorldSelect", 360, 640)) << readFile(dir.file("window.log"));
+    std::string window = xdotool("search --sync --name '^Lodestar$'");
+    window = window.substr(0, window.find('\n'));
+    auto geometry = [&] {
+        std::string g = xdotool("getwindowgeometry --shell " + window);
+        auto value = [&](const char* key) {
+            auto at = g.find(key);
+            return at == std::string::npos ? 0 : std::stoi(g.substr(at + std::strlen(key)));
+        };
+        return std::make_pair(value("WIDTH="), value("HEIGHT="));
+    };
+    EXPECT_EQ(geometry(), std::make_pair(360, 640));
+
+    xdotool("windowfocus --sync " + window + " key F11");
+    ASSERT_TRUE(eventually(30, [&] { return geometry() == std::make_pair(600, 1000); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(shows("WorldSelect", 360, 640)) << "the shown scene keeps its layout";
+    xdotool("windowfocus --sync " + window + " key Escape");
+    EXPECT_TRUE(shows("HomeScene", 600, 1000)) << "the next scene is laid out for the full screen";
+    xdotool("windowfocus --sync " + window + " key Escape");
+    auto status = game->wait(60);
+    ASSERT_TRUE(status) << "the back key on the home menu did not quit";
+    EXPECT_EQ(*status, 0) << readFile(dir.file("window.log"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "board/JewelSpawn.h"
 #include "play/MapLoader.h"
 #include "scenes/LevelNames.h"
+#include "progress/WorldData.h"
 #include "support/PlayDriver.h"
 
 namespace {
@@ -88,7 +89,8 @@ TEST(LevelFile, BrokenFilesGiveOneClearMessage) {
     }
 }
 
-// In a headless run without a home scene the program ends with status 3 and nothing is built.
+// A play started straight from the command line has no menu to go back to: the program ends with
+// status 3 and nothing is built.
 TEST(LevelFile, BrokenFileStopsThePlay) {
     PlayDriver d;
     d.startLevel("t4_bad_word");
@@ -104,14 +106,31 @@ TEST(LevelFile, BrokenFileStopsThePlay) {
     EXPECT_EQ(errors, 1);
 }
 
-TEST(LevelFile, BrokenFileReturnsToTheHomeSceneWhenThereIsOne) {
-    PlayDriver d;
-    if (!d.eng->hasScene("HomeScene")) d.eng->registerScene("HomeScene", [](engine::Engine&) {});
-    d.startLevel("t4_missing");
-    EXPECT_EQ(cellObjects(), 0);
-    d.frames(1);
-    EXPECT_EQ(d.eng->sceneName(), "HomeScene");
-    EXPECT_FALSE(d.eng->quitRequested());
+// A play reached through the menus goes back to them: the level list of the level's world, or
+// the home menu in classic mode.
+TEST(LevelFile, BrokenFileReachedFromTheMenusGoesBackToThem) {
+    struct Case {
+        std::uint8_t mode;
+        int level;
+        const char* menu;
+        int world;
+    };
+    for (const Case c : {Case{1, 150, "MapSelect", 1}, Case{0, 1, "HomeScene", 0}}) {
+        SCOPED_TRACE(c.menu);
+        PlayDriver d;
+        d.loadScene("HomeScene");
+        d.frames(1);
+        MapLoader::Mode = c.mode;
+        MapLoader::MapPlayer = Player{c.level, "t4_missing", true, 0, 0};
+        WorldData::world = 0;
+        engine::SceneManager::LoadScene("PlayScene");
+        d.frames(1);
+        EXPECT_EQ(cellObjects(), 0);
+        d.frames(1);
+        EXPECT_EQ(d.eng->sceneName(), c.menu);
+        EXPECT_EQ(WorldData::world, c.world);
+        EXPECT_FALSE(d.eng->quitRequested());
+    }
 }
 
 TEST(LevelFile, LevelModeMakesACellPerCodeAboveZero) {

@@ -18,8 +18,11 @@ std::optional<Recording> read(const std::string& text, std::string& error) {
 
 const std::string kHeader = "lodestar-recording 1\nversion 1.0\nseed 5\nscreen 480 800\n";
 
-InputState state(float x, float y, bool pressed, bool released, bool held, bool back = false) {
+InputState state(float x, float y, bool pressed, bool released, bool held, bool back = false, int outputWidth = 0,
+                 int outputHeight = 0) {
     InputState in;
+    in.outputWidth = outputWidth;
+    in.outputHeight = outputHeight;
     in.pointer = {x, y, 0};
     in.pressed = pressed;
     in.released = released;
@@ -40,6 +43,10 @@ TEST(RecordingTest, EventLinesGiveTheStepTheSameInput) {
         {"release then press", state(1, 2, false, false, true), state(-7.75f, 812.125f, true, true, true)},
         {"back while held", state(1, 2, false, false, true), state(1, 2, false, false, true, true)},
         {"nothing", state(1, 2, false, false, false), state(1, 2, false, false, false)},
+        {"the window resized during a press",
+         state(1, 2, false, false, false, false, 480, 800), state(5, 6, true, false, true, false, 1080, 1920)},
+        {"the same size again", state(1, 2, false, false, false, false, 480, 800),
+         state(1, 2, false, false, false, false, 480, 800)},
     };
     for (auto& c : cases) {
         std::string error;
@@ -53,6 +60,8 @@ TEST(RecordingTest, EventLinesGiveTheStepTheSameInput) {
         EXPECT_EQ(in.released, c.now.released) << c.name;
         EXPECT_EQ(in.held, c.now.held) << c.name;
         EXPECT_EQ(in.back, c.now.back) << c.name;
+        EXPECT_EQ(in.outputWidth, c.now.outputWidth) << c.name;
+        EXPECT_EQ(in.outputHeight, c.now.outputHeight) << c.name;
     }
 }
 

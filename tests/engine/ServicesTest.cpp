@@ -62,10 +62,11 @@ TEST(HitTest, ColliderFollowsParentScale) {
 
 TEST(InputScriptTest, ParsesEventsAndReportsBadLines) {
     std::string error;
-    auto s = InputScript::parse("# swap\n10 press 100 200\n11 move 120 200 # drag\n12 release 120 200\n13 back\n",
-                                "t.txt", error);
+    auto s = InputScript::parse(
+        "# swap\n10 press 100 200\n11 move 120 200 # drag\n12 release 120 200\n13 back\n14 screen 1080 1920\n", "t.txt",
+        error);
     ASSERT_TRUE(s) << error;
-    ASSERT_EQ(s->events().size(), 4u);
+    ASSERT_EQ(s->events().size(), 5u);
     InputState in;
     s->apply(10, in, nullptr);
     EXPECT_TRUE(in.pressed);
@@ -77,6 +78,9 @@ TEST(InputScriptTest, ParsesEventsAndReportsBadLines) {
     EXPECT_FALSE(in.held);
     s->apply(13, in, nullptr);
     EXPECT_TRUE(in.back);
+    s->apply(14, in, nullptr);
+    EXPECT_EQ(in.outputWidth, 1080) << "the window resized";
+    EXPECT_EQ(in.outputHeight, 1920);
 
     struct Bad {
         const char* text;
@@ -86,7 +90,9 @@ TEST(InputScriptTest, ParsesEventsAndReportsBadLines) {
                                  Bad{"\n5 press 1", "t.txt:2: \"press\" needs two numbers"},
                                  Bad{"5 back now", "t.txt:1: unexpected"}, Bad{"5 dt", "t.txt:1: \"dt\" needs"},
                                  Bad{"5 dt 0", "t.txt:1: the frame time \"0\""},
-                                 Bad{"5 dt 1/60", "t.txt:1: the frame time"}, Bad{"5 dt 2", "t.txt:1: the frame time"}}) {
+                                 Bad{"5 dt 1/60", "t.txt:1: the frame time"}, Bad{"5 dt 2", "t.txt:1: the frame time"},
+                                 Bad{"5 screen 0 800", "t.txt:1: \"screen\" needs a width and a height"},
+                                 Bad{"5 screen 480", "t.txt:1: \"screen\" needs"}}) {
         EXPECT_FALSE(InputScript::parse(text, "t.txt", error)) << text;
         EXPECT_EQ(error.rfind(message, 0), 0u) << error;
     }

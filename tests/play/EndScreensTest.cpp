@@ -29,14 +29,12 @@ int adRequests(PlayDriver& d) { return static_cast<engine::NoAds&>(d.eng->ads())
 // A label of a shown screen's panel.
 std::string text(PlayDriver& d, const char* screen, const char* name) {
     auto* ui = d.find(screen);
-    auto* o = ui ? ui->FindChild("content")->FindChild(name) : nullptr;
+    auto* o = ui ? findIn(ui, "content")->FindChild(name) : nullptr;
     return o ? o->GetComponent<engine::TextLabel>()->text : "<none>";
 }
 
-// Where a scene load asked for went: that scene, or (while it is not built yet) the log's refusal.
-bool wentTo(PlayDriver& d, const std::string& scene) {
-    return d.eng->sceneName() == scene || logged(*d.eng, "no scene named \"" + scene + "\"");
-}
+// Where a scene load asked for went.
+bool wentTo(PlayDriver& d, const std::string& scene) { return d.eng->sceneName() == scene; }
 
 // A fresh play scene replaced the old one: its screens are hidden again.
 bool playRestarted(PlayDriver& d) { return d.eng->sceneName() == "PlayScene" && !d.find("WinUI") && !d.find("LoseUI"); }

@@ -128,7 +128,7 @@ TEST(Outcome, TimeRunsOutToALoss) {
     // The last second ticked on the clock before the loss.
     EXPECT_EQ(d.takeSounds(), (std::vector<std::string>{"tick", "fail"}));
     // The lose screen says why, and what the level still lacked.
-    auto* content = d.find("LoseUI")->FindChild("content");
+    auto* content = findIn(d.find("LoseUI"), "content");
     EXPECT_EQ(content->FindChild("title")->GetComponent<engine::TextLabel>()->text, "Time's up!");
     EXPECT_EQ(content->FindChild("message")->GetComponent<engine::TextLabel>()->text, "63 tiles were left to clear");
 }

@@ -109,6 +109,15 @@ std::vector<std::string> PlayDriver::takeSounds() {
     return out;
 }
 
+engine::GameObject* findIn(engine::GameObject* root, const std::string& name) {
+    if (!root) return nullptr;
+    for (auto& child : root->children()) {
+        if (child->name == name) return child.get();
+        if (auto* found = findIn(child.get(), name)) return found;
+    }
+    return nullptr;
+}
+
 std::string writeTempFile(const std::string& name, const std::string& text) {
     auto dir = std::filesystem::temp_directory_path() / ("lodestar-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

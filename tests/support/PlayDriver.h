@@ -37,5 +37,8 @@ struct PlayDriver {
     std::vector<std::string> takeSounds();
 };
 
+// The first object named `name` among the descendants of `root`, depth first (nullptr: none).
+engine::GameObject* findIn(engine::GameObject* root, const std::string& name);
+
 // Writes a temporary file and returns its path (removed when the process ends is not needed).
 std::string writeTempFile(const std::string& name, const std::string& text);

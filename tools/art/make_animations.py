@@ -204,6 +204,14 @@ clip("bar_frame_warning", 0.5, {   # and the bar's frame flushes red in time wit
     **{ch: [[0, 1], [0.12, v], [0.5, 1]] for ch, v in (("r", 1.0), ("g", 0.45), ("b", 0.45))},
 }, loop=True)
 
+# ---------------------------------------------------------------- home menu
+
+clip("logo_float", 4.0, {"y": [[0, 0], [2.0, 0.08], [4.0, 0]]}, loop=True)
+clip("logo_shine", 0.6, {
+    "scale": [[0, 1], [0.2, 1.06], [0.6, 1]],
+    **{ch: [[0, 1], [0.2, 1.25], [0.6, 1]] for ch in "rgb"},
+})
+
 CONTROLLERS = {
     "jewel": {
         "states": {"10": "jewel_nudge_up", "11": "jewel_nudge_down", "12": "jewel_nudge_left",
@@ -231,6 +239,8 @@ CONTROLLERS = {
     "colorbomb_idle": {"states": {}, "default": "colorbomb_spin"},
     "bar_warning": {"states": {}, "default": "bar_warning"},
     "bar_frame_warning": {"states": {}, "default": "bar_frame_warning"},
+    # the home menu's logo floats; state 1 makes it shine once
+    "home_logo": {"states": {"0": "logo_float", "1": "logo_shine"}, "default": "logo_float"},
 }
 
 

@@ -1635,6 +1635,38 @@ def make_logo_splash_icon():
     put("app_icon", s, (1, 1))
 
 
+# ---------------------------------------------------------------- home menu pieces
+
+def make_menu_pieces():
+    # the emblem at the start of the home menu's slide-out bar: a round plate with the lodestar
+    s = world(0.9, 0.9)
+    s.circle(38, 40, 33, fill=SHADOW, opacity=0.3)
+    s.circle(36, 36, 33, fill=s.rad([(0, "#4a50c0"), (0.6, "#2c2878"), (1, "#1a1448")], 38, 32, 75), stroke=INK,
+             stroke_width=3)
+    s.circle(36, 36, 28, fill="none", stroke=GOLD[1], stroke_width=2, opacity=0.8)
+    lodestar(s, 36, 36, 22, halo=1.15)
+    put("menu_emblem", s, (0.9, 0.9))
+
+    # the band behind the two big buttons; drawn for stretching in x (the scene widens it several
+    # times): it fades out at both ends and runs horizontally, so stretching shows no corners
+    s = Svg(1.0 * PX, 2.9 * PX, 100, 232, stretch=True)
+    ends = [(0, "#140f2e", 0), (0.18, "#140f2e", 1), (0.82, "#140f2e", 1), (1, "#140f2e", 0)]
+    gold = [(0, GOLD[1], 0), (0.2, GOLD[1], 1), (0.8, GOLD[1], 1), (1, GOLD[1], 0)]
+    s.rect(0, 8, 100, 216, fill=s.lin(ends, 0, 0, 100, 0), opacity=0.45)
+    s.rect(0, 8, 100, 4, fill=s.lin(gold, 0, 0, 100, 0), opacity=0.85)
+    s.rect(0, 220, 100, 4, fill=s.lin(gold, 0, 0, 100, 0), opacity=0.85)
+    s.rect(0, 16, 100, 3, fill=s.lin([(0, WHITE, 0), (0.5, WHITE, 1), (1, WHITE, 0)], 0, 0, 100, 0), opacity=0.25)
+    put("menu_card", s, (1.0, 2.9))
+
+
+def make_fitting_pieces():
+    # under the play's top bar, in the colours of the board frame's band: on screens of another
+    # shape than 5:3 the board shrinks away from the bar, and this keeps the two joined
+    s = world(6, 0.5)
+    s.rect(0, 0, 480, 40, fill=s.lin([(0, "#2b2360"), (1, "#3a3080")]))
+    put("top_bar_skirt", s, (6, 0.5))
+
+
 def thin_strokes():
     """Strokes narrower than 1.5 px at 1x (they would vanish on the reference screen)."""
     import re
@@ -1681,6 +1713,8 @@ def main():
     make_catalogue()
     make_buttons()
     make_logo_splash_icon()
+    make_menu_pieces()
+    make_fitting_pieces()
     with open(os.path.join(OUT, "manifest.json"), "w") as fh:   # one sprite a line
         rows = [f'  {json.dumps(n)}: {json.dumps(SPRITES[n], separators=(", ", ": "))}' for n in sorted(SPRITES)]
         fh.write('{\n "sprites": {\n' + ",\n".join(rows) + "\n }\n}\n")

@@ -16,20 +16,25 @@ enum class Drawing { Automatic, Software, Gpu };
 struct RenderConfig {
     const SpriteLibrary* sprites = nullptr;
     std::string fontPath;       // TTF used for text labels
-    int referenceWidth = 480;   // the layout's pixels
+    int referenceWidth = 480;   // the screen's pixels (the picture the engine lays out)
     int referenceHeight = 800;
-    float density = 1.0f;       // offscreen: output pixels per reference pixel
+    // Offscreen: the size of the image before the density (0: the screen's); a screen of
+    // another shape sits in its middle with bars. Windows: the size to open at (0: one that
+    // fits the display).
+    int outputWidth = 0, outputHeight = 0;
+    float density = 1.0f;       // offscreen: image pixels per screen pixel
     // PNG for the window icon; when empty, Icons/lodestar-256.png next to the font's folder.
     std::string iconPath;
     Drawing drawing = Drawing::Automatic;  // windows only
 };
 
-// A desktop window (SDL2): letterboxed to the reference layout, high-DPI aware, vsync.
+// A desktop window (SDL2): shows the screen at the window's own size in pixels (with bars
+// where its shape is outside the screen's ratios), high-DPI aware, vsync. F11 toggles full screen.
 class Window {
 public:
     virtual ~Window() = default;
-    // Reads pending events into `input` (pressed/released/back are for this frame only).
-    // Returns false when the window was closed.
+    // Reads pending events into `input` (pressed/released/back are for this frame only), and the
+    // window's size in pixels into its output size. Returns false when the window was closed.
     virtual bool poll(InputState& input) = 0;
     virtual Renderer& renderer() = 0;
     // Hands the renderer over to the engine (the window keeps drawing through it).

@@ -185,6 +185,8 @@ TEST_F(DummyVideoWindow, LetterboxedWindowsMapThroughTheBars) {
     window->renderer().present(engine::DrawList{});
     mouse(SDL_MOUSEBUTTONDOWN, 260 + 240, 100);
     ASSERT_TRUE(window->poll(input));
+    EXPECT_EQ(input.outputWidth, 1000) << "the window reports its size";
+    EXPECT_EQ(input.outputHeight, 800);
     EXPECT_NEAR(input.pointer.x, 240, 1.5);
     EXPECT_NEAR(input.pointer.y, 100, 1.5);
     mouse(SDL_MOUSEMOTION, 100, 100);  // on the left bar: left of the layout

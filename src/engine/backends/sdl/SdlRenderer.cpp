@@ -528,8 +528,12 @@ void SdlRenderer::present(const DrawList& frame) {
 
 bool SdlRenderer::screenshot(const DrawList& frame, const std::string& pngPath) {
     if (!target_->surface) {
-        // A window draws its screenshots offscreen, at the reference size times the density.
-        if (!offscreen_) offscreen_ = makeOffscreenRenderer(config_);
+        // A window draws its screenshots offscreen, at the screen's size times the density.
+        RenderConfig shot = config_;
+        shot.referenceWidth = frame.screenWidth;
+        shot.referenceHeight = frame.screenHeight;
+        shot.outputWidth = shot.outputHeight = 0;
+        offscreen_ = makeOffscreenRenderer(shot);
         return offscreen_->screenshot(frame, pngPath);
     }
     if (!target_->renderer) {
@@ -555,8 +559,11 @@ bool SdlRenderer::screenshot(const DrawList& frame, const std::string& pngPath) 
 std::unique_ptr<SdlRenderer> makeOffscreenRenderer(const RenderConfig& config) {
     auto target = std::make_shared<Target>();
     float density = config.density > 0 ? config.density : 1.0f;
-    int width = std::max(1, static_cast<int>(std::lround(static_cast<float>(config.referenceWidth) * density)));
-    int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(config.referenceHeight) * density)));
+    const bool sized = config.outputWidth > 0 && config.outputHeight > 0;
+    const int outputWidth = sized ? config.outputWidth : config.referenceWidth;
+    const int outputHeight = sized ? config.outputHeight : config.referenceHeight;
+    int width = std::max(1, static_cast<int>(std::lround(static_cast<float>(outputWidth) * density)));
+    int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(outputHeight) * density)));
     target->referenceWidth = config.referenceWidth;
     target->referenceHeight = config.referenceHeight;
     target->softwareDrawing = true;

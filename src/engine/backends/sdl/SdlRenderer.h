@@ -1,6 +1,7 @@
 #pragma once
 // Draws a frame's draw list with SDL's 2D renderer: world items through the orthographic camera
-// into the letterboxed layout, then the overlay in layout pixels.
+// onto the screen's rectangle of the output (the whole output, or its middle with bars), then the
+// overlay in screen pixels.
 //
 // A frame is first turned into a list of copies and fills in output pixels. When that list is
 // the same as the last one shown, nothing is drawn or shown at all. In a window drawn in software
@@ -96,7 +97,8 @@ private:
     double presentSeconds_ = 0;
 };
 
-// A renderer over a memory surface of the reference size times the density; works without a display.
+// A renderer over a memory surface of the output size (else the screen's) times the density; works
+// without a display.
 std::unique_ptr<SdlRenderer> makeOffscreenRenderer(const RenderConfig& config);
 
 }  // namespace engine::backends::sdl

@@ -62,6 +62,7 @@ public:
                     if (!e.key.repeat && e.key.keysym.scancode >= SDL_SCANCODE_F1 &&
                         e.key.keysym.scancode <= SDL_SCANCODE_F12)
                         functionKeys_ |= 1u << (e.key.keysym.scancode - SDL_SCANCODE_F1);
+                    if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) toggleFullScreen();
                     break;
                 case SDL_WINDOWEVENT:
                     // The window's picture is gone when it was covered, resized or hidden.
@@ -117,6 +118,7 @@ public:
                     break;
             }
         }
+        SDL_GetRendererOutputSize(target_->renderer, &input.outputWidth, &input.outputHeight);
         return open;
     }
 
@@ -134,7 +136,15 @@ private:
         icon_.clear();
     }
 
-    // Window coordinates (points) -> drawable pixels -> the layout's reference pixels.
+    // Full screen at the desktop's own resolution, and back to the window it was.
+    void toggleFullScreen() {
+        const bool full = (SDL_GetWindowFlags(target_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(target_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            logError(std::string("window: cannot switch full screen: ") + SDL_GetError());
+        target_->redrawAll = true;
+    }
+
+    // Window coordinates (points) -> drawable pixels -> the screen's pixels.
     Vec3 fromWindow(float x, float y) const {
         int windowWidth = 1, windowHeight = 1, outputWidth = 1, outputHeight = 1;
         SDL_GetWindowSize(target_->window, &windowWidth, &windowHeight);
@@ -237,19 +247,29 @@ std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfi
     target->referenceWidth = config.referenceWidth;
     target->referenceHeight = config.referenceHeight;
 
-    // The layout's own size, shrunk (same proportions) when the screen is not tall enough; a bit is
-    // left for the title bar.
-    int width = config.referenceWidth, height = config.referenceHeight;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        int maxHeight = usable.h - 48, maxWidth = usable.w;
-        if (height > maxHeight && maxHeight > 100) {
-            width = width * maxHeight / height;
-            height = maxHeight;
-        }
-        if (width > maxWidth && maxWidth > 60) {
-            height = height * maxWidth / width;
-            width = maxWidth;
+    // The size asked for, or a portrait window of the screen's shape that takes most of the
+    // display's height (a bit is left for the title bar and panels): never less than the screen's
+    // own size when that fits, shrunk (same proportions) when it does not.
+    int width = config.outputWidth, height = config.outputHeight;
+    if (width <= 0 || height <= 0) {
+        width = config.referenceWidth;
+        height = config.referenceHeight;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            const int maxHeight = usable.h - 48, maxWidth = usable.w;
+            const int roomy = maxHeight * 85 / 100;
+            if (roomy > height) {
+                width = width * roomy / height;
+                height = roomy;
+            }
+            if (height > maxHeight && maxHeight > 100) {
+                width = width * maxHeight / height;
+                height = maxHeight;
+            }
+            if (width > maxWidth && maxWidth > 60) {
+                height = height * maxWidth / width;
+                width = maxWidth;
+            }
         }
     }
     target->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

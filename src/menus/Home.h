@@ -1,0 +1,13 @@
+#pragma once
+#include "board/BoardGrid.h"
+#include "engine/Behaviour.h"
+
+// On the home menu: the banner advertisement at the bottom, and the back key, which quits.
+class Home : public engine::BehaviourT<Home> {
+public:
+    ObjRef HomeScreen;
+    ObjRef Help;
+
+    void Start() override;
+    void Update() override;
+};

@@ -1,0 +1,109 @@
+// The home menu "HomeScene": the logo, "Arcade" (the worlds and their levels) and "classic", and
+// a bar at the bottom that slides out with the sound and music switches and the store pages.
+// Leaves the bottom edge free for the banner advertisement.
+//
+// World layout (the camera shows ten units of height, y -5..5; lower z is nearer):
+//   background                 z 10, stretched over the view
+//   logo                       on a canvas at z -1, at the top
+//   the two big buttons        on the canvas, around the middle, on a band
+//   the slide-out bar          on the canvas, at the bottom: the emblem at its left end; the
+//                              buttons slide right from under it to x 1.2, 2.4, 3.6 and 4.8
+#include <string>
+
+#include "engine/Api.h"
+#include "menus/Home.h"
+#include "menus/Menumove.h"
+#include "menus/Render.h"
+#include "menus/Screenresuluton.h"
+#include "menus/brScale.h"
+#include "menus/button.h"
+#include "scenes/GlobalConsts.h"
+#include "scenes/SceneCatalog.h"
+#include "scenes/SceneParts.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+// The slide-out opens once, as the menu appears: part of this scene's own look.
+class OpenSlideOut : public BehaviourT<OpenSlideOut> {
+public:
+    Ref<Menumove> menu;
+    void Start() override {
+        if (Menumove* m = menu.get()) m->StartCoroutine(m->move());
+    }
+};
+
+// A big button with its word on its face.
+GameObject* bigButton(GameObject* parent, const std::string& name, const std::string& sprite, const std::string& word,
+                      float y) {
+    auto* b = game::button(parent, name, sprite, {0, y, 0}, {3.4f, 1.0f});
+    label(b, "word", word, {0, 0.05f, 0}, 0.46f);
+    return b;
+}
+
+// A small button of the slide-out bar: it slides along x.
+GameObject* barButton(GameObject* bar, const std::string& name, const std::string& sprite) {
+    auto* b = game::button(bar, name, sprite, {0, 0, 0}, {0.9f, 0.9f});
+    b->AddComponent<::button>();
+    return b;
+}
+
+void buildHomeScene(Engine&) {
+    background("bg_3");
+    auto* canvas = screenCanvas(nullptr, -1);
+
+    auto* top = canvasGroup(canvas, "Top", {0, 5});
+    auto* logo = spriteObject(top, "logo", "logo", {0, -2.0f, 0});
+    animator(logo, "home_logo");
+    logo->AddComponent<Render>();
+    label(logo, "word", "Lodestar", {0, -0.59f, 0}, 0.62f);
+
+    auto* middle = canvasGroup(canvas, "Middle", {0, 0});
+    auto* card = spriteObject(middle, "card", "menu_card", {0, -0.55f, 0}, {4.4f, 1, 1});
+    auto* arcade = bigButton(middle, "Arcade", "btn_arcade", "Arcade", 0.1f);
+    auto* classic = bigButton(middle, "classic", "btn_classic", "Classic", -1.2f);
+
+    // The slide-out bar, laid out from its left end, a little smaller than the other buttons.
+    auto* bottom = canvasGroup(canvas, "Bottom", {0, -5});
+    auto* bar = Object::Create("SlideOut", bottom);
+    bar->localPosition = {-2.55f, 1.35f, 0};
+    bar->localScale = {0.85f, 0.85f, 1};
+    auto* stretch = Object::Create("bar", bar);
+    stretch->localPosition = {-0.3f, 0, 0};
+    stretch->localScale = {0.2f, 1, 1};
+    stretch->AddComponent<brScale>();
+    spriteObject(stretch, "look", "slide_bar", {0.15f, 0, 0});  // half its width: it grows to the right
+    auto* panel = spriteObject(bar, "panel", "slide_panel", {0.28f, 0, 0});
+    panel->AddComponent<::button>();
+    auto* more = barButton(bar, "more", "btn_more");
+    auto* music = barButton(bar, "music", "btn_music_on");
+    auto* rate = barButton(bar, "rate", "btn_rate");
+    auto* sound = barButton(bar, "sound", "btn_sound_on");
+    spriteObject(bar, "emblem", "menu_emblem", {0, 0, 0});
+
+    auto* controls = Object::Create("Menu");
+    auto* menu = controls->AddComponent<Menumove>();
+    menu->ButtonSprite = {"btn_sound_on", "btn_sound_off", "btn_rate",   "btn_more",          "btn_music_on",
+                          "btn_music_off", "",             "",           "btn_arcade",        "btn_arcade_held",
+                          "btn_classic",   "btn_classic_held"};
+    menu->Movebutton = {ObjRef(sound), ObjRef(rate), ObjRef(music), ObjRef(more), ObjRef(arcade), ObjRef(classic)};
+    menu->bg = ObjRef(panel);
+    menu->bg1 = ObjRef(stretch);
+    menu->parentrender = ObjRef(bar);
+    menu->main = ObjRef(middle);
+    menu->isMove = false;
+    controls->AddComponent<OpenSlideOut>()->menu = Ref<Menumove>(menu);
+    auto* home = controls->AddComponent<Home>();
+    home->HomeScreen = ObjRef(middle);
+
+    // The band is narrowed where the screen's shape departs from 5:3; it stays wider than the buttons.
+    controls->AddComponent<Screenresuluton>()->cube = ObjRef(card);
+
+    audioObjects();
+}
+
+SceneCatalog::Entry entry(GlobalConsts::SCENE_HOME, &buildHomeScene);
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The splash: the overlay's opacity over the frame times of its drawing passes, and the timeline
+// from the first frame to the home menu.
+#include <gtest/gtest.h>
+
+#include "menus/Fading.h"
+#include "support/PlayDriver.h"
+
+namespace {
+
+Fading* overlay(PlayDriver& d) {
+    auto* screen = d.find("Screen");
+    return screen ? screen->GetComponent<Fading>() : nullptr;
+}
+
+TEST(Splash, TheOverlayClearsOverTwoSecondsOfDrawingPassesAndStaysInItsRange) {
+    PlayDriver d;
+    d.loadScene("Loading");
+    d.frames(1);
+    Fading* fade = overlay(d);
+    ASSERT_TRUE(fade);
+    // The first pass: almost opaque, over the whole screen, in front of every other overlay drawing.
+    EXPECT_FLOAT_EQ(fade->alpha, 1 - 0.5f / 60);
+    engine::DrawList list = d.eng->buildDrawList();
+    ASSERT_EQ(list.overlay.size(), 1u);
+    EXPECT_EQ(list.overlay[0].w, 480);
+    EXPECT_EQ(list.overlay[0].h, 800);
+    EXPECT_EQ(list.overlay[0].depth, -1000);
+    EXPECT_FLOAT_EQ(list.overlay[0].color.a, fade->alpha);
+
+    // Clear once the frame times add up to 2 s, whatever their sizes; never below 0.
+    for (int i = 0; i < 19; ++i) d.eng->step(0.1f);
+    EXPECT_NEAR(fade->alpha, 0.5f * (2 - 1.0f / 60 - 1.9f), 1e-5f);
+    d.eng->step(0.1f);
+    EXPECT_EQ(fade->alpha, 0);
+    d.eng->step(1.0f);
+    EXPECT_EQ(fade->alpha, 0);
+
+    // Towards opaque (its return is the fade speed), never above 1.
+    EXPECT_EQ(fade->BeginFade(1), 0.5f);
+    fade->fadeSpeed = 2;  // opaque well before the splash moves on
+    d.eng->step(0.4f);
+    EXPECT_FLOAT_EQ(fade->alpha, 0.8f);
+    d.eng->step(0.4f);
+    EXPECT_EQ(fade->alpha, 1);
+    // A completed scene load turns a live overlay back to clearing.
+    fade->OnLevelWasLoaded();
+    EXPECT_EQ(fade->fadeDir, -1);
+}
+
+TEST(Splash, FadesInWaitsFadesOutAndOpensTheHomeMenuAtFourPointOneSeconds) {
+    PlayDriver d;
+    d.loadScene("Loading");
+    // 3.6 s: the fade towards opaque begins; 0.5 s later (the fade speed taken as seconds) the
+    // home menu is asked for, and it comes at the end of that frame.
+    d.frames(215);
+    EXPECT_EQ(overlay(d)->fadeDir, -1);
+    EXPECT_EQ(overlay(d)->alpha, 0) << "cleared long before";
+    d.frames(2);
+    EXPECT_EQ(overlay(d)->fadeDir, 1);
+    d.frames(28);
+    ASSERT_EQ(d.eng->sceneName(), "Loading");
+    EXPECT_NEAR(overlay(d)->alpha, 28 * 0.5f / 60, 0.01f) << "partly transparent when the menu comes";
+    d.frames(2);
+    EXPECT_EQ(d.eng->sceneName(), "HomeScene");
+    EXPECT_NEAR(d.eng->gameTime(), 4.1, 2.0 / 60);
+}
+
+}  // namespace
