@@ -6,6 +6,7 @@
 #include "menus/brScale.h"
 #include "menus/button.h"
 #include "play/MapLoader.h"
+#include "play/PressAndRelease.h"
 #include "play/ScreenButtons.h"
 #include "progress/StoredSettings.h"
 #include "scenes/GlobalConsts.h"
@@ -52,25 +53,7 @@ void Menumove::OnStartSound() {
     Sound::switchesApplied = true;
 }
 
-void Menumove::Update() {
-    if (Input::pointerDown()) isHold = true;
-    if (Input::pointerUp()) {
-        isHold = false;
-        isSelect = false;
-        // Only a release over the object the hold began on acts.
-        GameObject* over = TouchChecker(Input::pointerPosition());
-        if (over && over->name == _name) ButtonAction(_name);
-        unSelect();
-        _name = "null";
-    }
-    if (isHold && !isSelect) {
-        if (GameObject* over = TouchChecker(Input::pointerPosition())) {
-            holdeffect(over->name);
-            _name = over->name;
-        }
-        isSelect = true;
-    }
-}
+void Menumove::Update() { PressAndRelease(*this); }
 
 GameObject* Menumove::TouchChecker(Vec3 mouseposition) {
     Vec3 world = Camera::ScreenToWorldPoint(mouseposition);

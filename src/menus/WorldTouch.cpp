@@ -1,7 +1,6 @@
 #include "menus/WorldTouch.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/Api.h"
 #include "menus/SelectMapTouch.h"
@@ -13,9 +12,6 @@ using namespace engine;
 
 namespace {
 const bool registered = (StaticFields::Register("WorldTouch", &WorldTouch::describeStatics), true);
-
-// A pointer that has moved further than this from the reference position is a swipe.
-constexpr float kSwipePixels = 20;
 }  // namespace
 
 void WorldTouch::Start() {
@@ -25,42 +21,13 @@ void WorldTouch::Start() {
     ButtonBotSetting(WorldIndex);
 }
 
-void WorldTouch::Update() { TouchProcess(); }
-
-void WorldTouch::TouchProcess() {
-    if (Input::pointerDown()) {
-        isHold = true;
-        isMove = false;
-        previuosPosition = Input::pointerPosition();
-    } else if (Input::pointerUp()) {
-        isHold = false;
-        if (!isMove)
-            if (GameObject* hit = TouchChecker(Input::pointerPosition())) ClickProcess(hit);
-    }
-    if (isHold) {
-        // The reference trails the pointer by 0.4 s, so only a quick movement pages.
-        StartCoroutine(refreshPreMousePosition());
-        const float dx = Input::pointerPosition().x - previuosPosition.x;
-        if (std::fabs(dx) > kSwipePixels) {
-            isMove = true;
-            int page = -1;
-            if (dx < 0 && WorldIndex <= kLast - 1) page = WorldIndex + 1;
-            else if (dx > 0 && WorldIndex >= 1) page = WorldIndex - 1;
-            if (page >= 0) {
-                if (GameObject* strip = worldparent.get())
-                    if (auto* mover = strip->GetComponent<WorldMove>()) mover->X = -5 * page;
-                ButtonBotSetting(page);
-                Settings::SetInt("WORLD", page);
-            }
-        }
-    }
-    if (Input::backPressed()) SceneManager::LoadScene(GlobalConsts::SCENE_HOME);
+void WorldTouch::slideTo(int page) {
+    if (GameObject* strip = worldparent.get())
+        if (auto* mover = strip->GetComponent<WorldMove>()) mover->X = -5 * page;
+    Settings::SetInt("WORLD", page);
 }
 
-GameObject* WorldTouch::TouchChecker(Vec3 p) {
-    Vec3 world = Camera::ScreenToWorldPoint(p);
-    return Physics2D::OverlapPoint(Vec2(world.x, world.y));
-}
+const char* WorldTouch::backScene() const { return GlobalConsts::SCENE_HOME; }
 
 void WorldTouch::ClickProcess(GameObject* obj) {
     // The name decides, not the page shown: a world tapped while the strip slides opens that world.
@@ -76,34 +43,18 @@ void WorldTouch::ClickProcess(GameObject* obj) {
 }
 
 void WorldTouch::ButtonBotSetting(int index) {
-    for (auto& dot : botButton)
-        if (GameObject* d = dot.get())
-            if (auto* display = d->GetComponent<SpriteDisplay>(); display && !botButtonSprite.empty())
-                display->sprite = botButtonSprite[0];
-    if (index >= 0 && index < static_cast<int>(botButton.size()) && botButtonSprite.size() > 1)
-        if (GameObject* d = botButton[index].get())
-            if (auto* display = d->GetComponent<SpriteDisplay>()) display->sprite = botButtonSprite[1];
-    if (GameObject* t = title.get()) {
-        if (auto* display = t->GetComponent<SpriteDisplay>(); display && index >= 0 &&
-                                                               index < static_cast<int>(titlesprite.size()))
-            display->sprite = titlesprite[index];
-        if (GameObject* name = t->FindChild("name"))
-            if (auto* text = name->GetComponent<TextLabel>(); text && index >= 0 &&
-                                                              index < static_cast<int>(titlename.size()))
-                text->text = titlename[index];
-    }
+    PageTouch::ButtonBotSetting(index);
+    GameObject* t = title.get();
+    if (!t || index < 0) return;
+    if (auto* display = t->GetComponent<SpriteDisplay>(); display && index < static_cast<int>(titlesprite.size()))
+        display->sprite = titlesprite[index];
+    if (GameObject* name = t->FindChild("name"))
+        if (auto* text = name->GetComponent<TextLabel>(); text && index < static_cast<int>(titlename.size()))
+            text->text = titlename[index];
 }
 
 void WorldTouch::worldsetposistion(int index) {
     if (GameObject* strip = worldparent.get()) strip->localPosition = {-5.0f * static_cast<float>(index), -0.8f, 0};
-}
-
-Routine WorldTouch::refreshPreMousePosition() {
-    // Where the pointer is now becomes the reference 0.4 s later: one routine a held frame, so the
-    // reference is where the pointer was 0.4 s ago.
-    const Vec3 now = Input::pointerPosition();
-    co_await wait(0.4f);
-    previuosPosition = now;
 }
 
 Routine WorldTouch::waitback(GameObject* obj) {
@@ -113,11 +64,7 @@ Routine WorldTouch::waitback(GameObject* obj) {
 }
 
 void WorldTouch::describe(FieldVisitor& v) {
-    v.field("isHold", isHold);
-    v.field("previuosPosition", previuosPosition);
-    v.field("isMove", isMove);
-    v.ref("worldparent", worldparent);
-    v.refs("botButton", botButton);
+    PageTouch::describe(v);
     v.ref("title", title);
 }
 

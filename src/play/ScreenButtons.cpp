@@ -4,6 +4,7 @@
 
 #include "engine/Api.h"
 #include "play/MapLoader.h"
+#include "play/PressAndRelease.h"
 #include "progress/WorldData.h"
 #include "scenes/GlobalConsts.h"
 
@@ -41,24 +42,7 @@ void ScreenButtons::unSelect() {
     for (int i = 0; i < 3; ++i) showSprite(i, 2 * i);
 }
 
-void ScreenButtons::PressAndRelease() {
-    if (Input::pointerDown()) isHold = true;
-    if (Input::pointerUp()) {
-        isHold = false;
-        isSelect = false;
-        GameObject* over = TouchChecker(Input::pointerPosition());
-        if (over && over->name == _name) ButtonAction(_name);
-        unSelect();
-        _name = "null";
-    }
-    if (isHold && !isSelect) {
-        if (GameObject* over = TouchChecker(Input::pointerPosition())) {
-            holdeffect(over->name);
-            _name = over->name;
-        }
-        isSelect = true;
-    }
-}
+void ScreenButtons::PressAndRelease() { ::PressAndRelease(*this); }
 
 void ScreenButtons::MenuReturn() {
     if (MapLoader::Mode != 1) {

@@ -1,0 +1,76 @@
+#include "menus/PageTouch.h"
+
+#include <cmath>
+
+#include "engine/Api.h"
+
+using namespace engine;
+
+namespace {
+// A pointer that has moved further than this from the reference position is a swipe.
+constexpr float kSwipePixels = 20;
+}  // namespace
+
+void PageTouch::Update() { TouchProcess(); }
+
+void PageTouch::TouchProcess() {
+    if (Input::pointerDown()) {
+        isHold = true;
+        isMove = false;
+        previuosPosition = Input::pointerPosition();
+    } else if (Input::pointerUp()) {
+        isHold = false;
+        if (!isMove)
+            if (GameObject* hit = TouchChecker(Input::pointerPosition())) ClickProcess(hit);
+    }
+    if (isHold) {
+        // The reference trails the pointer by 0.4 s, so only a quick movement pages.
+        StartCoroutine(refreshPreMousePosition());
+        const float dx = Input::pointerPosition().x - previuosPosition.x;
+        if (std::fabs(dx) > kSwipePixels) {
+            isMove = true;
+            // The index follows when the slide ends; until then a swipe seen again writes the
+            // same target, indicator and page again.
+            const int index = pageIndex();
+            int page = -1;
+            if (dx < 0 && index <= lastPage() - 1) page = index + 1;
+            else if (dx > 0 && index >= 1) page = index - 1;
+            if (page >= 0) {
+                ButtonBotSetting(page);
+                slideTo(page);
+            }
+        }
+    }
+    if (Input::backPressed()) SceneManager::LoadScene(backScene());
+}
+
+GameObject* PageTouch::TouchChecker(Vec3 p) {
+    Vec3 world = Camera::ScreenToWorldPoint(p);
+    return Physics2D::OverlapPoint(Vec2(world.x, world.y));
+}
+
+void PageTouch::ButtonBotSetting(int index) {
+    for (auto& dot : botButton)
+        if (GameObject* d = dot.get())
+            if (auto* display = d->GetComponent<SpriteDisplay>(); display && !botButtonSprite.empty())
+                display->sprite = botButtonSprite[0];
+    if (index >= 0 && index < static_cast<int>(botButton.size()) && botButtonSprite.size() > 1)
+        if (GameObject* d = botButton[index].get())
+            if (auto* display = d->GetComponent<SpriteDisplay>()) display->sprite = botButtonSprite[1];
+}
+
+Routine PageTouch::refreshPreMousePosition() {
+    // Where the pointer is now becomes the reference 0.4 s later: one routine a held frame, so the
+    // reference is where the pointer was 0.4 s ago.
+    const Vec3 now = Input::pointerPosition();
+    co_await wait(0.4f);
+    previuosPosition = now;
+}
+
+void PageTouch::describe(FieldVisitor& v) {
+    v.field("isHold", isHold);
+    v.field("previuosPosition", previuosPosition);
+    v.field("isMove", isMove);
+    v.ref("worldparent", worldparent);
+    v.refs("botButton", botButton);
+}
