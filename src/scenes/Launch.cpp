@@ -92,9 +92,9 @@ std::string configure(engine::Engine& engine, const LaunchOptions& options, std:
             continue;
         }
         // Once a menu has been shown, a level that cannot be played goes back to it.
-        engine.registerScene(name, [builder](engine::Engine& e) {
+        engine.registerScene(name, [build = builder](engine::Engine& e) {
             CellScript::quitOnBrokenLevel = false;
-            builder(e);
+            build(e);
         });
     }
     Touch::autoplayEnabled = options.autoplay;
