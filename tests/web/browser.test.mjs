@@ -152,12 +152,37 @@ function findSwap(s) {
   return null;
 }
 
-// A tap on the active scene object of that name.
-async function tapObject(page, name) {
-  const object = (await state(page)).objects.find((o) => o.name === name && o.active);
+// A finger's tap (down, a few frames, up) on the active scene object of that name (and, when
+// given, whose fields pass `which`).
+async function tapObject(page, name, which = () => true) {
+  const object = (await state(page)).objects.find((o) => o.name === name && o.active && which(o.fields));
   assert.ok(object, `there is a ${name}`);
   const point = await page.evaluate(([x, y]) => window.lodestarPage.worldPoint(x, y), object.world);
-  await page.touchscreen.tap(point.x, point.y);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: point.x, y: point.y }] });
+  await page.waitForTimeout(100);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+const sceneIs = (page, name) =>
+  page.waitForFunction((name) => window.lodestarPage.state().scene === name, name, { timeout: 20000, polling: 100 });
+
+// From the splash through the home menu, the world and the level list into level 1.
+async function startLevelOne(page, shots) {
+  await sceneIs(page, 'HomeScene');
+  await page.waitForTimeout(1200);  // the menu's buttons slide in
+  if (shots) await page.screenshot({ path: `${shots}-home.png` });
+  await tapObject(page, 'Arcade');
+  await sceneIs(page, 'WorldSelect');
+  await page.waitForTimeout(500);
+  if (shots) await page.screenshot({ path: `${shots}-worlds.png` });
+  await tapObject(page, 'World1');
+  await sceneIs(page, 'MapSelect');
+  await page.waitForTimeout(500);
+  if (shots) await page.screenshot({ path: `${shots}-levels.png` });
+  await tapObject(page, 'level1(Clone)', (f) => f['map.Level'] === 1);
+  await sceneIs(page, 'PlayScene');
 }
 
 // One finger pressed on a point, slid to another over a few frames, and lifted.
@@ -202,7 +227,10 @@ async function framesPerSecond(page, seconds) {
 for (const phone of phones) {
   test(`a level played by touch at ${phone.name}`, async () => {
     const { context, page, errors } = await openPhone(phone);
-    const firstFrame = await load(page, '?level=1&seed=7');
+    const firstFrame = await load(page, '?seed=7');
+    await page.screenshot({ path: path.join(out, `${phone.name}-splash.png`) });
+    await startLevelOne(page, path.join(out, phone.name));
+    await page.waitForTimeout(500);
     await page.screenshot({ path: path.join(out, `${phone.name}-start.png`) });
     await boardReady(page);
     await page.screenshot({ path: path.join(out, `${phone.name}-board.png`) });
@@ -233,7 +261,7 @@ for (const phone of phones) {
     await page.waitForTimeout(500);
     await page.goBack();
     await isPaused(false);
-    assert.equal(new URL(page.url()).search, '?level=1&seed=7', 'going back stays on the game');
+    assert.equal(new URL(page.url()).search, '?seed=7', 'going back stays on the game');
     await page.keyboard.press('Escape');
     await isPaused(true);
 
@@ -260,7 +288,14 @@ test('a won level survives a reload', async () => {
   await page.waitForTimeout(2000);  // the stars and the counted-up score
   await page.screenshot({ path: path.join(out, `${phone.name}-won.png`) });
 
-  await load(page, '?scene=MapSelect');
+  await load(page, '');
+  await sceneIs(page, 'HomeScene');
+  await page.waitForTimeout(1200);
+  await tapObject(page, 'Arcade');
+  await sceneIs(page, 'WorldSelect');
+  await tapObject(page, 'World1');
+  await sceneIs(page, 'MapSelect');
+  await page.waitForTimeout(500);
   const s = (await state(page)).statics;
   assert.ok(s['DataLoader.DataPlayer.Stars'][0] >= 1, 'level 1 keeps its stars');
   assert.equal(s['DataLoader.DataPlayer.UnLocked'][1], 1, 'level 2 is open');

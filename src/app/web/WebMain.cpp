@@ -55,6 +55,9 @@ void frame() {
         if (!g.started) {
             if (!ready()) return;
             g.started = true;
+            // The first scene is laid out for the canvas as it is now.
+            g.window->poll(eng.input);
+            eng.setOutputSize(eng.input.outputWidth, eng.input.outputHeight);
             if (!g.firstScene.empty()) eng.loadSceneNow(g.firstScene);
             g.last = engine::backends::monotonicSeconds();
         }

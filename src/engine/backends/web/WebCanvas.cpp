@@ -39,6 +39,7 @@ public:
         input.pressed = false;
         input.released = false;
         input.back = false;
+        lodestar_canvas_size(&input.outputWidth, &input.outputHeight);
         const Letterbox box = renderer_->letterbox();
         float x = 0, y = 0;
         while (int kind = lodestar_input_next(&x, &y)) {
