@@ -51,6 +51,14 @@ void CataloguePanel::Close() {
     Object::Destroy(gameObject());
 }
 
+void CataloguePanel::Start() {
+    // The camera shows ten units of height; the width follows the screen's shape.
+    const float height = 2 * Camera::orthographicSize();
+    const float width = height * static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
+    const float fit = std::min({1.0f, width / kWidth, height / kHeight});
+    gameObject()->localScale = {fit, fit, 1};
+}
+
 float CataloguePanel::maxScroll() const {
     const GameObject* l = list.get();
     const float length = l ? static_cast<float>(l->childCount()) * kPitch + 0.16f : 0;

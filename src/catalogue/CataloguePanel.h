@@ -18,6 +18,9 @@ public:
     static constexpr float kListHalfWidth = 2.45f;
     static constexpr float kPitch = 1.18f;      // from one entry to the next
     static constexpr float kEntryHalf = 0.53f;  // half an entry's height
+    // The panel with its close button is this wide and tall; narrower screens show it smaller.
+    static constexpr float kWidth = 6.0f;
+    static constexpr float kHeight = 9.2f;
 
     static inline ObjRef Template;  // the panel as the home scene keeps it
     static inline ObjRef Opened;    // the copy now open, if any
@@ -31,6 +34,7 @@ public:
     ObjRef thumb;                      // the scroll thumb, shown when the list is longer than its window
     float scroll = 0;                  // how far the list is scrolled up, in units
 
+    void Start() override;
     void Update() override;
     void Close();
     // The furthest the list scrolls: its length beyond the window.

@@ -1,5 +1,6 @@
 #include "menus/Home.h"
 
+#include "catalogue/CataloguePanel.h"
 #include "engine/Api.h"
 
 using namespace engine;
@@ -7,5 +8,6 @@ using namespace engine;
 void Home::Start() { Advertising::ShowBanner(); }
 
 void Home::Update() {
-    if (Input::backPressed()) OS::Quit();
+    // The back key closes the more-games panel first; that panel takes it itself.
+    if (Input::backPressed() && !CataloguePanel::IsOpen()) OS::Quit();
 }

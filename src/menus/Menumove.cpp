@@ -1,5 +1,7 @@
 #include "menus/Menumove.h"
 
+#include "catalogue/CatalogueAddress.h"
+#include "catalogue/CataloguePanel.h"
 #include "engine/Api.h"
 #include "menus/Music.h"
 #include "menus/Sound.h"
@@ -105,7 +107,10 @@ void Menumove::ButtonAction(const std::string& buttonname) {
         show(0, on ? 0 : 1);
         Sound::isSound = on;
     } else if (buttonname == "more") {
-        OS::OpenURL(Settings::GetString(kDeveloperPageKey, kDeveloperPage));
+        // With a games catalogue set, "more" shows it in the more-games panel; without one it is
+        // the store page of the maker's games, and nothing is downloaded.
+        if (CatalogueAddress::Get().empty()) OS::OpenURL(Settings::GetString(kDeveloperPageKey, kDeveloperPage));
+        else CataloguePanel::Open();
     } else if (buttonname == "rate") {
         OS::OpenURL(Settings::GetString(kGamePageKey, kGamePage));
     }

@@ -39,7 +39,7 @@ void cataloguePanel() {
     GameObject* root = Engine::current().createTemplate("MoreGames");
     root->localPosition = {0, 0.1f, -8};
 
-    auto* shade = spriteObject(root, "moreShade", "fade", {0, 0, 0.5f}, {16, 12, 1});
+    auto* shade = spriteObject(root, "moreShade", "fade", {0, 0, 0.5f}, {40, 30, 1});
     shade->GetComponent<SpriteDisplay>()->color = {0.06f, 0.04f, 0.14f, 0.62f};
     shade->AddComponent<BoxCollider>();
 

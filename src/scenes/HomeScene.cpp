@@ -17,6 +17,7 @@
 #include "menus/Screenresuluton.h"
 #include "menus/brScale.h"
 #include "menus/button.h"
+#include "scenes/CatalogueLayout.h"
 #include "scenes/GlobalConsts.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/SceneParts.h"
@@ -100,6 +101,8 @@ void buildHomeScene(Engine&) {
 
     // The band is narrowed where the screen's shape departs from 5:3; it stays wider than the buttons.
     controls->AddComponent<Screenresuluton>()->cube = ObjRef(card);
+
+    cataloguePanel();  // opened by "more" when there is a games catalogue
 
     audioObjects();
 }

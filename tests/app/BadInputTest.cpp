@@ -70,6 +70,8 @@ const BadInput kBadInputs[] = {
     {"window_size_too_large", "--headless --frames 5 --window-size 100000x100000", 2,
      {"--window-size: \"100000x100000\" is not WIDTHxHEIGHT"}},
     {"scene_unknown", "--headless --frames 5 --scene Nowhere", 2, {"no scene named \"Nowhere\""}},
+    {"catalogue_not_web", "--headless --frames 5 --catalogue file:///etc/passwd", 2,
+     {"--catalogue: \"file:///etc/passwd\" is not an http or https address"}},
     {"resources_missing", "--headless --frames 5 --resources /nonexistent", 2,
      {"--resources /nonexistent: no such folder"}},
     {"resources_not_game_data", "--headless --frames 5 --resources {tmp}", 2, {"not the game's data"}},

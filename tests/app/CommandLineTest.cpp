@@ -16,7 +16,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
     std::string error;
     auto cl = parse({"--headless", "--frames", "60", "--seed", "9", "--map", "103", "--level", "3", "--board", "b.txt",
                      "--input", "in.txt", "--dump-state", "d.json", "--dump-every", "5", "--screenshot", "s.png",
-                     "--data-dir", "/tmp/x", "--resources", "R", "--autoplay", "--density", "2", "--record", "r.txt", "--window-size", "1080x1920"},
+                     "--data-dir", "/tmp/x", "--resources", "R", "--autoplay", "--density", "2", "--record", "r.txt", "--window-size", "1080x1920",
+                     "--catalogue", "https://games.example/catalogue.json"},
                     error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
@@ -35,6 +36,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(cl->record, "r.txt");
     EXPECT_EQ(cl->windowWidth, 1080);
     EXPECT_EQ(cl->windowHeight, 1920);
+    EXPECT_EQ(cl->launch.catalogue, "https://games.example/catalogue.json");
 }
 
 TEST(CommandLineTest, RejectsBadInputWithTheOptionNamed) {
@@ -55,6 +57,8 @@ TEST(CommandLineTest, RejectsBadInputWithTheOptionNamed) {
                                      {{"--window-size", "1080 1920"}, "--window-size: \"1080 1920\" is not WIDTHxHEIGHT"},
                                      {{"--window-size", "0x800"}, "--window-size: \"0x800\""},
                                      {{"--window-size", "480x-800"}, "--window-size: \"480x-800\""},
+                                     {{"--catalogue", "javascript:alert(1)"}, "--catalogue: \"javascript:alert(1)\""},
+                                     {{"--replay", "r.txt", "--catalogue", ""}, "--replay cannot be used with --catalogue"},
                                      {{"--fly"}, "unknown option \"--fly\""}}) {
         std::string error;
         EXPECT_FALSE(parse(c.args, error));

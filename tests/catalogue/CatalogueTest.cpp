@@ -9,9 +9,9 @@
 #include "catalogue/CataloguePanel.h"
 #include "catalogue/DataObject.h"
 #include "catalogue/LoadJsonFromUrl.h"
+#include "engine/Api.h"
 #include "engine/WebRequest.h"
 #include "engine/backends/Backends.h"
-#include "scenes/CatalogueLayout.h"
 #include "support/LoopbackServer.h"
 #include "support/PlayDriver.h"
 #include "support/TestImages.h"
@@ -48,15 +48,15 @@ struct CatalogueTest : ::testing::Test {
         limits.totalSeconds = 1;
         driver.eng->downloads().setDownloader(backends::createDownloader(limits));
         driver.eng->setPlatform(std::make_unique<RecordingOpener>(opened));
-        driver.eng->registerScene("CatalogueTest", [](Engine&) { game::cataloguePanel(); });
         driver.eng->registerScene("Elsewhere", [](Engine&) {});
     }
-    // Opens the panel on a catalogue at `path` of the server.
+    // The home menu with the catalogue setting at `path` of the server ("" for none); "more" opens it.
     void open(const std::string& path) {
-        CatalogueAddress::ForThisRun = server.url(path);
-        driver.eng->loadSceneNow("CatalogueTest");
-        CataloguePanel::Open();
-        driver.frames(1);
+        Settings::SetString(CatalogueAddress::kKey, path.empty() ? "" : server.url(path));
+        driver.loadScene("HomeScene");
+        driver.seconds(1);  // the bar with "more" has slid out
+        tapWorld(driver.find("more")->worldPosition());
+        driver.frames(1);  // the panel's loader has started
     }
     template <class F>
     bool runUntil(F done) {
@@ -227,6 +227,28 @@ TEST_F(CatalogueTest, ALongListScrollsAndADragIsNoTap) {
     EXPECT_LE(panelBehaviour->scroll, panelBehaviour->maxScroll());
     EXPECT_FALSE(entries()[0]->gameObject()->activeSelf()) << "scrolled away above the window";
     EXPECT_TRUE(entries()[8]->gameObject()->activeSelf());
+}
+
+TEST_F(CatalogueTest, MoreOpensThePanelOnlyWithACatalogueAndTheBackKeyClosesItFirst) {
+    open("");
+    EXPECT_FALSE(CataloguePanel::IsOpen());
+    EXPECT_EQ(opened.size(), 1u) << "the store page of the maker's games";
+    EXPECT_EQ(driver.eng->downloads().sent(), 0u);
+
+    server.route("/games.json", {200, "{\"datas\": [" + entryJson(1, "One", "https://store.test/1", "") + "]}"});
+    open("/games.json");
+    ASSERT_TRUE(CataloguePanel::IsOpen());
+    ASSERT_TRUE(runUntil([&] { return loaded(); }));
+    driver.frames(1);
+    tapWorld(entries()[0]->gameObject()->worldPosition());
+    EXPECT_EQ(opened.back(), "https://store.test/1");
+    driver.back();
+    driver.frames(1);
+    EXPECT_FALSE(CataloguePanel::IsOpen());
+    EXPECT_FALSE(driver.eng->quitRequested());
+    driver.back();
+    driver.frames(1);
+    EXPECT_TRUE(driver.eng->quitRequested());
 }
 
 TEST_F(CatalogueTest, LeavingWhileDownloadsRunCancelsThemAndTheirAnswersGoNowhere) {
