@@ -33,7 +33,7 @@ def cases(long):
     out = [
         ("start-up", ["--frames", "2", "--stats"]),
         ("play", play + ["--autoplay", "--frames", "900", "--stats-from", "301"]),
-        ("paused", play + ["--input", os.path.join(HEAVY, "pause.input"), "--frames", "1000", "--stats-from", "401"]),
+        ("paused", play + ["--input", os.path.join(HEAVY, "pause.input"), "--frames", "600", "--stats-from", "401"]),
     ]
     for name in ("colour_bombs", "lightning_rows"):
         seq = ["--classic", "--seed", "1", "--board", os.path.join(HEAVY, name + ".board"), "--input",
