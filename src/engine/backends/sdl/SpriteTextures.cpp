@@ -516,6 +516,14 @@ SpriteTextures::Texture SpriteTextures::covering(const std::string& name, float 
     return request(*f, key, rasterWidth, rasterHeight, 0, 0, frame);
 }
 
+// The box that the art, keeping its proportions, fills to cover width x height.
+int SpriteTextures::coverWidth(const File& f, int width, int height) {
+    return std::max(width, static_cast<int>(std::ceil(static_cast<float>(height) * f.aspect)));
+}
+int SpriteTextures::coverHeight(const File& f, int width, int height) {
+    return std::max(height, static_cast<int>(std::ceil(static_cast<float>(width) / f.aspect)));
+}
+
 SpriteTextures::Texture SpriteTextures::exact(const std::string& name, int width, int height, std::uint64_t frame) {
     frame_ = frame;
     File* f = file(name);
@@ -539,9 +547,7 @@ SpriteTextures::Texture SpriteTextures::exact(const std::string& name, int width
     if (!steady && !f->rasters.empty()) return nearest(*f, width, frame);
 
     // Rasterised to cover the size with the art's proportions, then stretched to it exactly.
-    int coverWidth = std::max(width, static_cast<int>(std::ceil(static_cast<float>(height) * f->aspect)));
-    int coverHeight = std::max(height, static_cast<int>(std::ceil(static_cast<float>(width) / f->aspect)));
-    return request(*f, key, coverWidth, coverHeight, width, height, frame);
+    return request(*f, key, coverWidth(*f, width, height), coverHeight(*f, width, height), width, height, frame);
 }
 
 SpriteTextures::Texture SpriteTextures::turned(const std::string& name, int width, int height, float degrees,
@@ -557,9 +563,8 @@ SpriteTextures::Texture SpriteTextures::turned(const std::string& name, int widt
     if (step == 0) return {};
     const std::uint64_t key = kTurnedKey | static_cast<std::uint64_t>(step + 1000) << 32 | exactKey(width, height);
     if (auto it = f->rasters.find(key); it != f->rasters.end()) return use(it->second, frame);
-    int coverWidth = std::max(width, static_cast<int>(std::ceil(static_cast<float>(height) * f->aspect)));
-    int coverHeight = std::max(height, static_cast<int>(std::ceil(static_cast<float>(width) / f->aspect)));
-    request(*f, key, coverWidth, coverHeight, width, height, frame, static_cast<float>(step) * kTurnStep);
+    request(*f, key, coverWidth(*f, width, height), coverHeight(*f, width, height), width, height, frame,
+            static_cast<float>(step) * kTurnStep);
     return {};  // drawn turned by SDL until the copy is made
 }
 

@@ -127,6 +127,8 @@ private:
     Texture use(Raster& raster, std::uint64_t frame) const;
     Texture nearest(File& file, int width, std::uint64_t frame) const;
     Texture bitmap(File& file, std::uint64_t frame);
+    static int coverWidth(const File& f, int width, int height);
+    static int coverHeight(const File& f, int width, int height);
     void drop(File& file, std::map<std::uint64_t, Raster>::iterator it);
     void keepWithinBudget(std::uint64_t frame);
     void report(const std::string& name, const std::string& path, const std::string& why);
