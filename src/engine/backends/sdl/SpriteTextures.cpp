@@ -209,11 +209,11 @@ SDL_Surface* SpriteTextures::make(const Job& job) {
     SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, job.boxWidth, job.boxHeight);
     SDL_RWclose(rw);
     if (!surface) return nullptr;
-    // Kept in the window's own pixel layout, so that drawing them needs no conversion.
     if (surface->w <= 0 || surface->h <= 0) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
+    // Kept in the window's own pixel layout, so that drawing them needs no conversion.
     if (surface->format->format == SDL_PIXELFORMAT_ABGR8888) {
         // Red and blue change places where they are, rather than in a second copy of the raster.
         SDL_LockSurface(surface);
