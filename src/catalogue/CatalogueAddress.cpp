@@ -5,6 +5,10 @@
 
 using namespace engine;
 
+namespace {
+const bool registered = (StaticFields::Register("CatalogueAddress", &CatalogueAddress::describeStatics), true);
+}
+
 std::string CatalogueAddress::Get() {
     if (ForThisRun) return *ForThisRun;
     std::string stored = Settings::GetString(kKey, "");
@@ -16,4 +20,11 @@ std::string CatalogueAddress::Get() {
                    ", which is not an http or https address; the games catalogue is off");
     }
     return "";
+}
+
+void CatalogueAddress::describeStatics(FieldVisitor& v) {
+    bool given = ForThisRun.has_value();
+    std::string address = ForThisRun.value_or("");
+    v.field("ForThisRunGiven", given);
+    v.field("ForThisRun", address);
 }

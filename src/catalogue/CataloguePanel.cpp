@@ -14,6 +14,7 @@ namespace {
 constexpr float kDragStart = 0.12f;   // units the pointer moves before a hold becomes a drag
 constexpr float kGlideFriction = 4;   // a flick's speed falls by e every quarter of a second
 const Color kPressedTint{0.84f, 0.84f, 0.93f, 1};
+const bool registered = (StaticFields::Register("CataloguePanel", &CataloguePanel::describeStatics), true);
 
 // The entry a hit object belongs to: the entry itself or one of its parts.
 DataObject* entryOf(GameObject* hit) {
@@ -168,4 +169,9 @@ void CataloguePanel::describe(FieldVisitor& v) {
     v.ref("caption", caption);
     v.ref("thumb", thumb);
     v.field("scroll", scroll);
+}
+
+void CataloguePanel::describeStatics(FieldVisitor& v) {
+    v.ref("Template", Template);
+    v.ref("Opened", Opened);
 }

@@ -41,6 +41,7 @@ public:
     float maxScroll() const;
 
     void describe(engine::FieldVisitor& v) override;
+    static void describeStatics(engine::FieldVisitor& v);
 
 private:
     void layout();
