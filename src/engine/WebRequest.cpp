@@ -1,5 +1,6 @@
 #include "WebRequest.h"
 
+#include "DataFile.h"
 #include "Engine.h"
 
 namespace engine {
@@ -73,6 +74,8 @@ void Downloads::collect(SpriteLibrary& sprites) {
         running_.erase(it);
         if (!state) continue;
         if (result.image) sprites.addImage("download:" + std::to_string(result.id), result.image);
+        // What went wrong may quote the server (a redirect's address): one short, printable line.
+        result.error = escaped(result.error, 300);
         state->result = std::move(result);
         state->done = true;
     }
