@@ -86,7 +86,9 @@ TEST_F(Selection, OnlyAQuickMoveOfMoreThanTwentyPixelsPages) {
         d.seconds(1);
         EXPECT_EQ(d.eng->sceneName(), "WorldSelect");
         EXPECT_EQ(Settings::HasKey("WORLD"), c.page >= 0);
-        if (c.page >= 0) EXPECT_EQ(Settings::GetInt("WORLD"), c.page);
+        if (c.page >= 0) {
+            EXPECT_EQ(Settings::GetInt("WORLD"), c.page);
+        }
         EXPECT_EQ(WorldTouch::WorldIndex, std::max(c.page, 0));
     }
 }
@@ -224,7 +226,9 @@ TEST_F(Selection, TheWaysBackWaitZeroPointFifteenAndZeroPointTwoSeconds) {
             d.back();
         }
         d.frames(c.frames);
-        if (c.button) EXPECT_TRUE(d.find(c.button)->GetComponent<engine::Animator>()->isEnabled());
+        if (c.button) {
+            EXPECT_TRUE(d.find(c.button)->GetComponent<engine::Animator>()->isEnabled());
+        }
         EXPECT_EQ(d.eng->sceneName(), c.scene) << "not before its wait";
         d.frames(1);
         EXPECT_EQ(d.eng->sceneName(), c.before);
