@@ -11,12 +11,18 @@ namespace {
 Vec2 pos(int x, int y) { return Vec2(static_cast<float>(x), static_cast<float>(y)); }
 bool isMove(const Supporter::Pair& r) { return r[0].x != -1; }
 
+constexpr int kColourBomb = 9;
+constexpr int kStarJewel = 99;
+
 struct View {
     const BoardGrid<int>& v;
     int T;
     bool inside(int x, int y) const { return BoardGrid<int>::inside(x, y); }
     bool holds(int x, int y) const { return inside(x, y) && v(x, y) >= 0; }
     bool matches(int x, int y) const { return inside(x, y) && v(x, y) == T; }
+    // Holds a jewel that a jewel of kind T may be swapped with: the swap refuses a colour bomb
+    // with the star, so that pair is never a move.
+    bool takes(int x, int y) const { return holds(x, y) && !(T == kColourBomb && v(x, y) == kStarJewel); }
 };
 
 }  // namespace
@@ -57,16 +63,16 @@ std::vector<Vec2> Supporter::same(int x, int y) {
     std::vector<Vec2> out;
     for (auto& c : cand) {
         // A colour bomb goes with any neighbour, so every neighbour on the board is its partner.
-        if (w.T == 9 ? w.inside(c[0], c[1]) : w.matches(c[0], c[1])) out.push_back(pos(c[0], c[1]));
+        if (w.T == kColourBomb ? w.inside(c[0], c[1]) : w.matches(c[0], c[1])) out.push_back(pos(c[0], c[1]));
     }
     return out;
 }
 
 Supporter::Pair Supporter::YChecker(Vec2 v, int x, int y) {
     View w{virtualjewel, virtualjewel(x, y)};
-    if (w.T == 9) {
-        if (w.holds(x + 1, y)) return {pos(x, y), pos(x + 1, y)};
-        if (w.holds(x - 1, y)) return {pos(x, y), pos(x - 1, y)};
+    if (w.T == kColourBomb) {
+        if (w.takes(x + 1, y)) return {pos(x, y), pos(x + 1, y)};
+        if (w.takes(x - 1, y)) return {pos(x, y), pos(x - 1, y)};
     }
     const int px = static_cast<int>(v.x);
     int dir = 0;
@@ -74,7 +80,7 @@ Supporter::Pair Supporter::YChecker(Vec2 v, int x, int y) {
     else if (px < x) dir = -1;
     if (dir == 0) return noMove();
     const int tx = x + 2 * dir;
-    if (!w.holds(tx, y)) return noMove();
+    if (!w.takes(tx, y)) return noMove();
     // The source comes into the target from below, from above, or from beyond it in the row.
     const int src[3][2] = {{tx, y - 1}, {tx, y + 1}, {tx + dir, y}};
     for (auto& s : src)
@@ -84,9 +90,9 @@ Supporter::Pair Supporter::YChecker(Vec2 v, int x, int y) {
 
 Supporter::Pair Supporter::XChecker(Vec2 v, int x, int y) {
     View w{virtualjewel, virtualjewel(x, y)};
-    if (w.T == 9) {
-        if (w.holds(x, y + 1)) return {pos(x, y), pos(x, y + 1)};
-        if (w.holds(x, y - 1)) return {pos(x, y), pos(x, y - 1)};
+    if (w.T == kColourBomb) {
+        if (w.takes(x, y + 1)) return {pos(x, y), pos(x, y + 1)};
+        if (w.takes(x, y - 1)) return {pos(x, y), pos(x, y - 1)};
     }
     const int py = static_cast<int>(v.y);
     int dir = 0;
@@ -94,7 +100,7 @@ Supporter::Pair Supporter::XChecker(Vec2 v, int x, int y) {
     else if (py < y) dir = -1;
     if (dir == 0) return noMove();
     const int ty = y + 2 * dir;
-    if (!w.holds(x, ty)) return noMove();
+    if (!w.takes(x, ty)) return noMove();
     // The source comes into the target from the left, from the right, or from beyond it in the column.
     const int src[3][2] = {{x - 1, ty}, {x + 1, ty}, {x, ty + dir}};
     for (auto& s : src)

@@ -78,7 +78,10 @@ const std::vector<PatternCase> kPatterns = {
     {"bomb: left", {".......", ".......", ".......", "...2...", "..3X...", "...3...", ".......", ".......", "......."}, move(3, 4, 2, 4)},
     {"bomb: above before below", {".......", ".......", ".......", "...2...", "...X...", "...3...", ".......", ".......", "......."}, move(3, 4, 3, 5)},
     {"bomb: below", {".......", ".......", ".......", ".......", "...X...", "...3...", ".......", ".......", "......."}, move(3, 4, 3, 3)},
-    {"bomb next to the star jewel", {".......", ".......", ".......", ".......", "...XS..", ".......", ".......", ".......", "......."}, move(3, 4, 4, 4)},
+    // The swap refuses a colour bomb with the star jewel: that pair is never a move.
+    {"bomb beside the star: another neighbour", {".......", ".......", ".......", ".......", "..3XS..", ".......", ".......", ".......", "......."}, move(3, 4, 2, 4)},
+    {"bomb whose one neighbour is the star", {".......", ".......", ".......", ".......", "...XS..", ".......", ".......", ".......", "......."}, kNone},
+    {"bomb: no swap of a second bomb onto the star", {".......", ".......", ".......", ".......", "...X.SX", ".......", ".......", ".......", "......."}, kNone},
     {"bomb without neighbours", {".......", ".......", ".......", ".......", "...X...", ".......", ".......", ".......", "......."}, kNone},
     {"bomb: an empty neighbour is a partner too", {".......", ".......", ".......", ".......", "...X.1.", ".....X.", ".......", ".......", "......."}, move(5, 4, 5, 3)},
     // The star jewel has no partners, but holds a jewel as a target.
@@ -200,7 +203,8 @@ TEST(SupporterSearch, BoardsWithoutMovesReturnTwoEmptyEntries) {
 namespace {
 
 // Straight from the game's rule: a swap of two neighbouring jewels is a move when one of them is a
-// colour bomb or when it leaves three equal jewels in a line through one of the two cells.
+// colour bomb and the other is not the star, or when it leaves three equal jewels in a line through
+// one of the two cells.
 bool runThrough(const BoardGrid<int>& v, int x, int y) {
     const int t = v(x, y);
     if (t < 0) return false;
@@ -215,7 +219,8 @@ bool runThrough(const BoardGrid<int>& v, int x, int y) {
 
 bool swapMakesMove(BoardGrid<int> v, int ax, int ay, int bx, int by) {
     if (v(ax, ay) < 0 || v(bx, by) < 0) return false;
-    if (v(ax, ay) == 9 || v(bx, by) == 9) return true;
+    // A colour bomb sweeps with any jewel but the star.
+    if ((v(ax, ay) == 9 && v(bx, by) != 99) || (v(bx, by) == 9 && v(ax, ay) != 99)) return true;
     if (v(ax, ay) == v(bx, by)) return false;  // swapping equal jewels changes nothing
     std::swap(v(ax, ay), v(bx, by));
     return runThrough(v, ax, ay) || runThrough(v, bx, by);

@@ -55,6 +55,23 @@ TEST(TouchAutoplay, WinsAnEasyLevel) {
     EXPECT_NE(d.find("WinUI"), nullptr);
 }
 
+// A colour bomb beside the star jewel: the bomb cannot be swapped with the star, so the hint and
+// the bot take another of its neighbours instead of trying the refused swap for ever.
+TEST(TouchAutoplay, PlaysAColourBombBesideTheStarWithAnotherNeighbour) {
+    resetPlayStatics();
+    PlayDriver d(3);
+    // No move on the board but the bomb's: the bottom row gets the types of the rest.
+    d.startLevel("t7_plain", 1, swapBoard({{{0, 0}, 2}, {{1, 0}, 3}, {{2, 0}, 4}, {{3, 0}, 5}, {{0, 4}, 9}}));
+    settle(d);
+    jewelAt(1, 4)->type = 99;  // the star, right of the bomb: the first neighbour the finder tries
+    engine::Ref<engine::GameObject> bomb(jewelObj(0, 4));
+    d.takeSounds();
+    Touch::autoplayEnabled = true;
+    d.seconds(6.0f);
+    EXPECT_FALSE(heard(d.takeSounds(), "unSwap")) << "no refused swap";
+    EXPECT_FALSE(bomb) << "the bomb has swept";
+}
+
 // Two runs of the program with one seed end in the same state; another seed plays differently.
 TEST(TouchAutoplay, ARunIsReproducibleFromItsSeed) {
     const fs::path dir = fs::temp_directory_path() / ("lodestar-autoplay-" + std::to_string(::getpid()));
