@@ -401,6 +401,11 @@ Routine Touch::waittodopause(int sprite, int sprite1) {
     showSprite(sprite);
     co_await engine::wait(0.15f);
     showSprite(sprite1);
+    // A play that has ended in the beat shows its end screen alone, with the clock running.
+    if (Menu::ended()) {
+        isPause = false;
+        co_return;
+    }
     if (auto* ui = PauseUI.get()) ui->SetActive(true);
     Time::setTimeScale(0);
 }

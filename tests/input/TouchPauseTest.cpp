@@ -91,4 +91,16 @@ TEST_F(TouchPause, NoPauseAfterTheEnd) {
     }
 }
 
+// The play ends in the beat between the pause button and the pause screen (the clock runs out):
+// the end screen stays alone, and the clock is not stopped behind it.
+TEST_F(TouchPause, APlayThatEndsInTheButtonsBeatShowsNoPauseScreen) {
+    MapLoader::time = 0.05f;
+    pressPause();
+    d.seconds(0.5f);
+    ASSERT_TRUE(Menu::IsLose);
+    EXPECT_NE(d.find("LoseUI"), nullptr);
+    EXPECT_FALSE(pauseShown());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
 }  // namespace
