@@ -144,14 +144,14 @@ void Touch::Update() {
     // 3. The pause button.
     if (Input::pointerDown()) {
         auto* hit = CheckTouch(Input::pointerPosition());
-        if (hit && hit->name == "pause" && !isPause && !Menu::IsLose && !Menu::IsWin) {
+        if (hit && hit->name == "pause" && !isPause && !Menu::ended()) {
             isPause = true;
             StartCoroutine(waittodopause(1, 0));
         }
     }
 
     // 4. The back key pauses at once, without the button's look or sound.
-    if (Input::backPressed() && !isPause && !Menu::IsWin && !Menu::IsLose) {
+    if (Input::backPressed() && !isPause && !Menu::ended()) {
         isPause = true;
         if (auto* ui = PauseUI.get()) ui->SetActive(true);
         Time::setTimeScale(0);

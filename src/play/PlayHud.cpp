@@ -74,7 +74,7 @@ void PlayHud::Update() {
     } else {
         const int seconds = secondsShown(MapLoader::time);
         if (auto* t = TimeText.get()) t->text = std::to_string(seconds);
-        const bool low = MapLoader::time > 0 && MapLoader::time <= kWarningTime && !Menu::IsWin && !Menu::IsLose;
+        const bool low = MapLoader::time > 0 && MapLoader::time <= kWarningTime && !Menu::ended();
         setWarning(low);
         // A soft tick for each second of the warning that goes by on the clock.
         if (low && Menu::isRun && seconds != shownSeconds)

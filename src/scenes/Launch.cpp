@@ -159,7 +159,7 @@ std::string configure(engine::Engine& engine, const LaunchOptions& options, std:
     return GlobalConsts::SCENE_LOADING;
 }
 
-bool playEnded() { return Menu::IsWin || Menu::IsLose; }
+bool playEnded() { return Menu::ended(); }
 
 std::optional<engine::Vec3> boardCellToScreen(int bx, int by) {
     if (!engine::Engine::hasCurrent() || !BoardGrid<int>::inside(bx, by)) return std::nullopt;
