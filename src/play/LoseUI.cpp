@@ -7,6 +7,7 @@
 #include "play/MapLoader.h"
 #include "play/PlayHud.h"
 #include "progress/StoredSettings.h"
+#include "scenes/GlobalConsts.h"
 
 using namespace engine;
 
@@ -44,7 +45,7 @@ void LoseUI::ButtonAction(const std::string& buttonname) {
         if (MapLoader::Mode != 1)
             classicmode();
         else
-            AdvertisementFirst("PlayScene");
+            AdvertisementFirst(GlobalConsts::SCENE_PLAY);
     }
 }
 
@@ -58,7 +59,7 @@ void LoseUI::classicmode() {
     MapLoader::MapPlayer = record;
     MapLoader::Mode = 0;
     MapLoader::score = 0;
-    AdvertisementFirst("PlayScene");
+    AdvertisementFirst(GlobalConsts::SCENE_PLAY);
 }
 
 void LoseUI::describe(FieldVisitor& v) {

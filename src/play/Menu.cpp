@@ -8,6 +8,7 @@
 #include "input/Touch.h"
 #include "menus/Sound.h"
 #include "play/MapLoader.h"
+#include "scenes/GlobalConsts.h"
 
 using namespace engine;
 
@@ -138,7 +139,7 @@ Routine Menu::ClassicUplevel() {
     MapLoader::MapPlayer = next;
     MapLoader::Mode = 0;
     // The score is left as it is: the classic game runs on into the next level.
-    SceneManager::LoadScene("PlayScene");
+    SceneManager::LoadScene(GlobalConsts::SCENE_PLAY);
 }
 
 void Menu::describe(FieldVisitor& v) {

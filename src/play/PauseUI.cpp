@@ -6,6 +6,7 @@
 #include "menus/Sound.h"
 #include "play/MapLoader.h"
 #include "play/Menu.h"
+#include "scenes/GlobalConsts.h"
 
 using namespace engine;
 
@@ -61,7 +62,7 @@ void PauseUI::ButtonAction(const std::string& buttonname) {
         Time::setTimeScale(1);
         click();
         StartCoroutine(waittodo(2, 5, 4));
-        SceneManager::LoadScene("PlayScene");
+        SceneManager::LoadScene(GlobalConsts::SCENE_PLAY);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "play/MapLoader.h"
 #include "progress/DataLoader.h"
 #include "progress/SettingsSerializer.h"
+#include "scenes/GlobalConsts.h"
 
 using namespace engine;
 
@@ -127,7 +128,7 @@ void WinUI::ButtonAction(const std::string& buttonname) {
         MenuReturn();
     } else if (buttonname == "restart") {
         StartCoroutine(waittodo(1, 3, 2));
-        AdvertisementFirst("PlayScene");
+        AdvertisementFirst(GlobalConsts::SCENE_PLAY);
     } else if (buttonname == "next") {
         StartCoroutine(waittodo(2, 5, 4));
         NextGame();
@@ -143,10 +144,10 @@ void WinUI::holdeffect(const std::string& nameobj) {
 void WinUI::NextGame() {
     // After the last level there is no next one: home.
     if (MapLoader::MapPlayer.Level == DataLoader::kLevels && !nextLevel) {
-        SceneManager::LoadScene("HomeScene");
+        SceneManager::LoadScene(GlobalConsts::SCENE_HOME);
         return;
     }
-    AdvertisementFirst("PlayScene");
+    AdvertisementFirst(GlobalConsts::SCENE_PLAY);
 }
 
 void WinUI::describe(FieldVisitor& v) {

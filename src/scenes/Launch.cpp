@@ -137,11 +137,11 @@ std::string configure(engine::Engine& engine, const LaunchOptions& options, std:
             MapLoader::Mode = 1;
         }
         MapLoader::MapPlayer = record;
-        if (!engine.hasScene("PlayScene")) {
+        if (!engine.hasScene(GlobalConsts::SCENE_PLAY)) {
             error = "the play scene is not available in this build";
             return "";
         }
-        return "PlayScene";
+        return GlobalConsts::SCENE_PLAY;
     }
     if (!options.scene.empty()) {
         if (!engine.hasScene(options.scene)) {

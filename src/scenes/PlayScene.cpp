@@ -31,6 +31,7 @@
 #include "play/PauseUI.h"
 #include "play/StarMove.h"
 #include "play/WinUI.h"
+#include "scenes/GlobalConsts.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/SceneParts.h"
 
@@ -462,6 +463,6 @@ void buildPlayScene(Engine& eng) {
     pauseUI->SetActive(false);
 }
 
-game::SceneCatalog::Entry entry("PlayScene", &buildPlayScene);
+game::SceneCatalog::Entry entry(GlobalConsts::SCENE_PLAY, &buildPlayScene);
 
 }  // namespace
