@@ -10,7 +10,6 @@
 #include "play/MapLoader.h"
 #include "play/PressAndRelease.h"
 #include "play/ScreenButtons.h"
-#include "progress/StoredSettings.h"
 #include "scenes/GlobalConsts.h"
 
 using namespace engine;
@@ -123,15 +122,7 @@ Routine Menumove::waittodo(int render, int sprite, int sprite1) {
 }
 
 void Menumove::classicmode() {
-    Player record;
-    record.Level = 1;
-    record.Name = "classic";
-    record.UnLocked = true;
-    record.Stars = 0;
-    record.HightScore = StoredSettings::ClassicHightScore();
-    MapLoader::MapPlayer = record;
-    MapLoader::Mode = 0;
-    MapLoader::score = 0;
+    MapLoader::NewClassicGame();
     ScreenButtons::AdvertisementFirst(GlobalConsts::SCENE_PLAY);
 }
 

@@ -50,15 +50,7 @@ void LoseUI::ButtonAction(const std::string& buttonname) {
 }
 
 void LoseUI::classicmode() {
-    Player record;
-    record.Level = 1;
-    record.HightScore = StoredSettings::ClassicHightScore();
-    record.Name = "classic";
-    record.Stars = 0;
-    record.UnLocked = true;
-    MapLoader::MapPlayer = record;
-    MapLoader::Mode = 0;
-    MapLoader::score = 0;
+    MapLoader::NewClassicGame();
     AdvertisementFirst(GlobalConsts::SCENE_PLAY);
 }
 

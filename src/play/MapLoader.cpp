@@ -9,6 +9,7 @@
 #include "input/Touch.h"
 #include "play/Effect.h"
 #include "play/Menu.h"
+#include "progress/StoredSettings.h"
 
 using namespace engine;
 
@@ -105,6 +106,18 @@ void MapLoader::showGoal() {
 
 void MapLoader::Scoreupdate() {
     if (!TextMenu.empty() && TextMenu[0]) TextMenu[0]->text = std::to_string(score);
+}
+
+void MapLoader::NewClassicGame(int level) {
+    Player record;
+    record.Level = level;
+    record.Name = "classic";
+    record.UnLocked = true;
+    record.Stars = 0;
+    record.HightScore = StoredSettings::ClassicHightScore();
+    MapPlayer = record;
+    Mode = 0;
+    score = 0;
 }
 
 void MapLoader::describe(FieldVisitor& v) {

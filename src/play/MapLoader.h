@@ -36,6 +36,10 @@ public:
     void showGoal();
     void Scoreupdate();
 
+    // A new classic game from classic level `level` with the score at 0: its record carries the
+    // best classic score.
+    static void NewClassicGame(int level = 1);
+
     void describe(engine::FieldVisitor& v) override;
     static void describeStatics(engine::FieldVisitor& v);
 };

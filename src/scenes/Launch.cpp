@@ -12,7 +12,6 @@
 #include "play/MapLoader.h"
 #include "play/Menu.h"
 #include "progress/DataLoader.h"
-#include "progress/StoredSettings.h"
 #include "board/CellScript.h"
 #include "scenes/GlobalConsts.h"
 #include "scenes/LevelNames.h"
@@ -115,16 +114,13 @@ std::string configure(engine::Engine& engine, const LaunchOptions& options, std:
                             (playSceneFirst && !MapLoader::MapPlayer.Name);
     CellScript::quitOnBrokenLevel = directPlay || playSceneFirst;
     if (directPlay) {
-        Player record;
-        record.Level = options.level;
-        record.UnLocked = true;
         const bool classic = options.classic || (options.map.empty() && !options.levelGiven);
         if (classic) {
-            record.Name = "classic";
-            record.HightScore = StoredSettings::ClassicHightScore();
-            MapLoader::Mode = 0;
-            MapLoader::score = 0;
+            MapLoader::NewClassicGame(options.level);
         } else {
+            Player record;
+            record.Level = options.level;
+            record.UnLocked = true;
             record.Name = options.map.empty() ? levelFileName(options.level) : options.map;
             // A level of the game plays with its saved record (best score, stars), so a win is
             // saved; a level file tried out in its place plays as a bare record.
@@ -135,8 +131,8 @@ std::string configure(engine::Engine& engine, const LaunchOptions& options, std:
                 record.UnLocked = true;
             }
             MapLoader::Mode = 1;
+            MapLoader::MapPlayer = record;
         }
-        MapLoader::MapPlayer = record;
         if (!engine.hasScene(GlobalConsts::SCENE_PLAY)) {
             error = "the play scene is not available in this build";
             return "";
