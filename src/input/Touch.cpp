@@ -15,6 +15,7 @@
 #include "menus/Sound.h"
 #include "play/MapLoader.h"
 #include "play/Menu.h"
+#include "progress/StoredSettings.h"
 
 using namespace engine;
 
@@ -421,13 +422,7 @@ void Touch::autoplay() {
 }
 
 void Touch::classiclose() {
-    std::int64_t best = 0;
-    try {
-        best = std::stoll(Settings::GetString("ClassicHightScore", "0"));
-    } catch (const std::exception&) {
-        best = 0;
-    }
-    if (best < MapLoader::score) Settings::SetString("ClassicHightScore", std::to_string(MapLoader::score));
+    if (StoredSettings::ClassicHightScore() < MapLoader::score) Settings::SetString("ClassicHightScore", std::to_string(MapLoader::score));
     if (auto* ui = LoseUI.get()) ui->SetActive(true);
     if (auto* ui = PlayingUI.get()) ui->SetActive(false);
     playSound(&Sound::fail);
