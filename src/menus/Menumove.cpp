@@ -15,21 +15,12 @@
 using namespace engine;
 
 namespace {
-// The store decides what is on: any text but "ON" is off, an absent key is on.
-bool musicOn() { return Settings::GetString("music", "ON") == "ON"; }
-bool soundOn() { return Settings::GetString("sound", "ON") == "ON"; }
+// The store decides what is on.
+bool musicOn() { return Sound::SwitchOn("music"); }
+bool soundOn() { return Sound::SwitchOn("sound"); }
 
 void click() {
     if (Sound* s = Sound::get()) s->click();
-}
-
-void setMusic(bool on) {
-    if (Music* m = Music::music.get()) {
-        if (on)
-            m->MusicON();
-        else
-            m->MusicOFF();
-    }
 }
 }  // namespace
 
@@ -44,7 +35,7 @@ void Menumove::Start() {
 void Menumove::OnStartMusic() {
     const bool on = musicOn();
     show(2, on ? 4 : 5);
-    setMusic(on);
+    Music::Switch(on);
 }
 
 void Menumove::OnStartSound() {
@@ -98,7 +89,7 @@ void Menumove::ButtonAction(const std::string& buttonname) {
         const bool on = !musicOn();
         Settings::SetString("music", on ? "ON" : "OFF");
         show(2, on ? 4 : 5);
-        setMusic(on);
+        Music::Switch(on);
     } else if (buttonname == "sound") {
         click();  // with the switch as it was: turning sound on is silent, turning it off is heard
         const bool on = !soundOn();

@@ -31,6 +31,15 @@ void Music::MusicOFF() {
     if (auto* source = gameObject()->GetComponent<AudioSource>()) source->SetMute(true);
 }
 
+void Music::Switch(bool on) {
+    if (Music* m = music.get()) {
+        if (on)
+            m->MusicON();
+        else
+            m->MusicOFF();
+    }
+}
+
 void Music::describeStatics(FieldVisitor& v) {
     v.ref("music", music);
     bool muted = false;

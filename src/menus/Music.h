@@ -9,6 +9,8 @@ public:
     void Awake() override;
     void MusicON();
     void MusicOFF();
+    // Unmutes (on) or mutes the live music player, when there is one.
+    static void Switch(bool on);
 
     static void describeStatics(engine::FieldVisitor& v);
 };

@@ -44,17 +44,11 @@ void Sound::fail() { play(9, "fail"); }
 void Sound::tick() { play(10, "tick"); }
 void Sound::star() { play(11, "star"); }
 
+bool Sound::SwitchOn(const char* key) { return Settings::GetString(key, "ON") == "ON"; }
+
 void Sound::ApplyStoredSwitches() {
-    // Missing or unknown values: music on, sound on.
-    const bool musicOn = Settings::GetString("music", "ON") == "ON";
-    const bool soundOn = Settings::GetString("sound", "ON") == "ON";
-    if (auto* m = Music::music.get()) {
-        if (musicOn)
-            m->MusicON();
-        else
-            m->MusicOFF();
-    }
-    isSound = soundOn;
+    Music::Switch(SwitchOn("music"));
+    isSound = SwitchOn("sound");
     switchesApplied = true;
 }
 

@@ -32,8 +32,10 @@ public:
     void play(int index, const char* name);
     // The live instance or nullptr (so callers can ask for an effect in any scene).
     static Sound* get() { return sound.get(); }
-    // Reads "music" and "sound" from the settings ("ON" is on, default "ON"), mutes or unmutes
-    // the music player, sets isSound, and marks the switches applied.
+    // A stored switch, "music" or "sound": "ON" is on, any other text off, an absent key on.
+    static bool SwitchOn(const char* key);
+    // Reads "music" and "sound" from the settings, mutes or unmutes the music player, sets
+    // isSound, and marks the switches applied.
     static void ApplyStoredSwitches();
 
     static void describeStatics(engine::FieldVisitor& v);
