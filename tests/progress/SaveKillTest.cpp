@@ -18,6 +18,7 @@
 #include "engine/backends/Backends.h"
 #include "engine/backends/TempDir.h"
 #include "input/TouchTestBoard.h"
+#include "menus/Menumove.h"
 #include "progress/ProgressTestData.h"
 #include "scenes/LevelNames.h"
 
@@ -34,7 +35,7 @@ std::string musicOf(int n) { return n % 2 ? "ON" : "OFF"; }
 std::string soundOf(int n) { return n % 3 ? "OFF" : "ON"; }
 
 // One save of each kind, through the game's own code: the win screen's save, the classic lose
-// screen's, and the switches the way the home menu writes them.
+// screen's, and the home menu's music and sound switches.
 void save(PlayDriver& d, int n) {
     const int level = levelOf(n);
     d.startLevel(game::levelFileName(level), level);
@@ -50,8 +51,12 @@ void save(PlayDriver& d, int n) {
     t7::touch()->classiclose();
     d.frames(1);
 
-    Settings::SetString("music", musicOf(n));
-    Settings::SetString("sound", soundOf(n));
+    // Each switch that is not yet as save n wants it is switched by the home menu's own action.
+    d.loadScene("HomeScene");
+    d.frames(1);
+    auto* home = d.find("Menu")->GetComponent<Menumove>();
+    for (auto [key, wanted] : {std::pair{"music", musicOf(n)}, std::pair{"sound", soundOf(n)}})
+        if (Settings::GetString(key, "ON") != wanted) home->ButtonAction(key);
 }
 
 // The child: saves from number `first` on until it is killed, telling the parent on `out` when it is
