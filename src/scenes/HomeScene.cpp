@@ -7,7 +7,8 @@
 //   logo                       on a canvas at z -1, at the top
 //   the two big buttons        on the canvas, around the middle, on a band
 //   the slide-out bar          on the canvas, at the bottom: the emblem at its left end; the
-//                              buttons slide right from under it to x 1.2, 2.4, 3.6 and 4.8
+//                              buttons slide right from under it to x 1.2, 2.4, 3.6 and 4.8,
+//                              and the tab that caps the bar's end to 5.3
 #include <string>
 
 #include "engine/Api.h"
@@ -66,18 +67,25 @@ void buildHomeScene(Engine&) {
     auto* arcade = bigButton(middle, "Arcade", "btn_arcade", "Arcade", 0.1f);
     auto* classic = bigButton(middle, "classic", "btn_classic", "Classic", -1.2f);
 
-    // The slide-out bar, laid out from its left end, a little smaller than the other buttons.
+    // The slide-out bar, laid out from its left end, a little smaller than the other buttons. Open,
+    // it runs from the emblem to the tab that caps its right end, centred on the screen.
     auto* bottom = canvasGroup(canvas, "Bottom", {0, -5});
     auto* bar = Object::Create("SlideOut", bottom);
-    bar->localPosition = {-2.55f, 1.35f, 0};
-    bar->localScale = {0.85f, 0.85f, 1};
+    constexpr float kBarScale = 0.85f;
+    constexpr float kEmblemLeft = -0.45f, kTabRight = 5.95f;  // the open bar's ends, in its units
+    bar->localPosition = {-kBarScale * (kEmblemLeft + kTabRight) / 2, 1.35f, 0};
+    bar->localScale = {kBarScale, kBarScale, 1};
     auto* stretch = Object::Create("bar", bar);
     stretch->localPosition = {-0.3f, 0, 0};
     stretch->localScale = {0.2f, 1, 1};
     stretch->AddComponent<brScale>();
     spriteObject(stretch, "look", "slide_bar", {0.15f, 0, 0});  // half its width: it grows to the right
-    auto* panel = spriteObject(bar, "panel", "slide_panel", {0.28f, 0, 0});
+    // The tab slides with the bar's end; its look sits to the right of its place, so that open it
+    // clears the last button and covers the bar's end.
+    auto* panel = Object::Create("panel", bar);
+    panel->localPosition = {0.28f, 0, 0};
     panel->AddComponent<::button>();
+    spriteObject(panel, "look", "slide_panel", {kTabRight - 5.3f - 0.3f, 0, 0});
     auto* more = barButton(bar, "more", "btn_more");
     auto* music = barButton(bar, "music", "btn_music_on");
     auto* rate = barButton(bar, "rate", "btn_rate");

@@ -65,6 +65,16 @@ TEST_F(HomeMenu, AnEmptyStoreStartsWithMusicAndSoundOnAndTheBarSlidOut) {
         EXPECT_EQ(d.find(name)->GetComponent<button>()->X, -1) << name << " has arrived";
     }
     EXPECT_FLOAT_EQ(d.find("bar")->localScale.x, 20);
+    // The tab at the bar's end clears the last button and covers the bar's end, and the open bar
+    // stands in the middle of the screen.
+    auto edges = [](engine::GameObject* o) {
+        const float x = o->worldPosition().x, half = o->GetComponent<engine::SpriteDisplay>()->drawnSize().x / 2;
+        return std::pair{x - half, x + half};
+    };
+    const auto tab = edges(findIn(d.find("panel"), "look"));
+    EXPECT_GT(tab.first, edges(d.find("more")).second);
+    EXPECT_GE(tab.second, edges(findIn(d.find("bar"), "look")).second);
+    EXPECT_NEAR(edges(d.find("emblem")).first, -tab.second, 1e-4f);
 }
 
 TEST_F(HomeMenu, AButtonActsOnlyWhenTheHoldBeginsAndEndsOverIt) {

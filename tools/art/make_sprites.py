@@ -1505,12 +1505,17 @@ def make_buttons():
     icon_arrow(s, 36, fy, 1.0, direction=-1)
     put("btn_back", s, (0.9, 0.9))
 
-    s = world(1.2, 1.2)
-    sp = rrect(4, 4, 86, 86, 22)
-    s.path(sp, fill=SHADOW, opacity=0.3, transform="translate(2,4)")
-    s.path(sp, fill=s.lin([(0, "#6a5fc0"), (1, "#3a3080")]), opacity=0.92, stroke=INK, stroke_width=3.5)
-    s.path(rrect(10, 10, 74, 74, 17), fill="none", stroke=WHITE, stroke_width=2, opacity=0.3)
-    put("slide_panel", s, (1.2, 1.2))
+    # the slide-out bar's end: a tab a little taller than the bar that caps its stretched end, with
+    # a grip of three ridges, the handle the bar is drawn out by
+    s = world(0.6, 1.1)
+    sp = rrect(4, 3, 38, 80, 15)
+    s.path(sp, fill=SHADOW, opacity=0.3, transform="translate(2,3)")
+    s.path(sp, fill=s.lin([(0, "#7a6fd0"), (1, "#3a3080")]), stroke=INK, stroke_width=3.5)
+    s.path(rrect(9, 8, 28, 70, 10), fill="none", stroke=WHITE, stroke_width=2, opacity=0.3)
+    for x in (16, 23, 30):
+        s.rect(x - 1.5, 30, 3, 26, rx=1.5, fill=INK, opacity=0.7)
+        s.rect(x + 1.5, 30, 1.5, 26, rx=0.75, fill=WHITE, opacity=0.35)
+    put("slide_panel", s, (0.6, 1.1))
 
     # stretched sideways by the game (up to 20 times): everything in it runs horizontally
     s = Svg(0.3 * PX, 1.0 * PX, 100, 100, stretch=True)

@@ -156,7 +156,7 @@ def home(put, texts, option):
     for i, name in enumerate(("btn_music_on", "btn_sound_off", "btn_more", "btn_rate")):
         put(name, -1.65 + 1.1 * i, -3.3, 0.9, 0.9)
     put("slide_bar", 0, -4.45, 6.0, 1.0)
-    put("slide_panel", 2.3, -4.45, 1.2, 1.2)
+    put("slide_panel", 2.7, -4.45, 0.6, 1.1)
 
 
 def worlds(put, texts, option):
