@@ -6,9 +6,13 @@
 
 using namespace engine;
 
-void MapScaler::Start() {
+float MapScaler::Shrink() {
     const float aspect = static_cast<float>(Screen::height()) / static_cast<float>(Screen::width());
-    const float c = std::fabs((kReferenceAspect - aspect) / kDivisor);
+    return std::fabs((kReferenceAspect - aspect) / kDivisor);
+}
+
+void MapScaler::Start() {
+    const float c = Shrink();
     Vec3& s = gameObject()->localScale;
     s = {s.x - c, s.y - c, s.z};
 }

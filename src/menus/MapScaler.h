@@ -9,4 +9,6 @@ public:
     static constexpr float kDivisor = 2.5f;
 
     void Start() override;
+    // What each axis of the scale loses on this screen.
+    static float Shrink();
 };

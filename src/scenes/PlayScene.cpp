@@ -10,7 +10,9 @@
 //   banners, pop-ups      z -1.2 .. -5
 //   win / lose / pause    z -8, their panels on a canvas
 // The board, its frame and goal line, and the pop-ups over the board shrink as the screen's shape
-// departs from 5:3; the top bar and the panels fit the screen's width.
+// departs from 5:3; the top bar and the panels fit the screen's width. On screens much taller than
+// 16:9 the board goes up to meet the top bar.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "board/JewelSpawn.h"
 #include "board/Process.h"
 #include "engine/Api.h"
+#include "engine/SpriteLibrary.h"
 #include "input/Touch.h"
 #include "menus/BGScaler.h"
 #include "menus/MapScaler.h"
@@ -48,6 +51,27 @@ constexpr float kBoardRestX = -2.87f;
 
 // The centre of the board, about which it shrinks on screens of another shape.
 constexpr float kBoardCentreY = -0.6f;
+// Heights at 480 x 800: the board frame's centre, and the top bar skirt's.
+constexpr float kFrameY = -0.335f;
+constexpr float kSkirtY = 3.35f;
+
+float spriteHeight(Engine& eng, const char* sprite) {
+    const SpriteInfo* info = eng.sprites().find(sprite);
+    return info ? info->size.y : 0;
+}
+
+// How far the board goes up from its centre. On screens much taller than 16:9 the board, narrowed
+// to the width, would leave a strip of background between the top bar's skirt and the frame's top
+// band: there the board goes up until the band meets the skirt. The top bar fits the width.
+float boardLift(Engine& eng) {
+    const float aspect = static_cast<float>(Screen::height()) / static_cast<float>(Screen::width());
+    const float barScale = MapScaler::kReferenceAspect / aspect;
+    const float skirtBottom = 5 - (5 - kSkirtY + spriteHeight(eng, "top_bar_skirt") / 2) * barScale;
+    const float frameTop = kBoardCentreY + (1 - MapScaler::Shrink()) *
+                                               (kFrameY - kBoardCentreY + spriteHeight(eng, "board_frame") / 2);
+    constexpr float kTuck = 0.02f;  // the band's top edge under the skirt, so no seam shows
+    return std::max(0.0f, skirtBottom + kTuck - frameTop);
+}
 
 // A dimming backdrop over the whole screen, behind a panel. Its collider takes every tap that
 // misses the panel's buttons, so nothing on the board under it can be picked.
@@ -330,7 +354,7 @@ void buildPlayScene(Engine& eng) {
     // The board: a container that fits seven steps across 95% of the width, the sliding board
     // root with the cells, and the jewel parent at the root's resting place.
     auto* boardFit = Object::Create("BoardFit");
-    boardFit->localPosition = {0, kBoardCentreY, 0};
+    boardFit->localPosition = {0, kBoardCentreY + boardLift(eng), 0};
     boardFit->AddComponent<MapScaler>();
     auto* board = Object::Create("Board", boardFit);
     board->localPosition = {-0.1058f, -3.856f - kBoardCentreY, 0};
@@ -361,7 +385,7 @@ void buildPlayScene(Engine& eng) {
     top->localPosition = {0, -5, 0};
     auto* menu = top->AddComponent<Menu>();
     // Under the bar, in the colours of the frame's band: joins the two where the board has shrunk.
-    spriteObject(top, "skirt", "top_bar_skirt", {0, 3.35f, 0.05f});
+    spriteObject(top, "skirt", "top_bar_skirt", {0, kSkirtY, 0.05f});
     spriteObject(top, "bar", "top_bar", {0, 4.3f, 0});
     label(top, "levelCaption", "Level", {-2.35f, 4.78f, -0.1f}, 0.2f, kCaption);
     auto* levelText = label(top, "level", "1", {-2.35f, 4.38f, -0.1f}, 0.46f);
@@ -412,7 +436,7 @@ void buildPlayScene(Engine& eng) {
 
     // The board's frame: in front of the jewels, behind the top bar; its top band hides the jewels
     // that fall in until they enter the board.
-    spriteObject(boardFit, "BoardFrame", "board_frame", {0, -0.335f - kBoardCentreY, -2.5f});
+    spriteObject(boardFit, "BoardFrame", "board_frame", {0, kFrameY - kBoardCentreY, -2.5f});
 
     loader->BackGround = Ref<SpriteDisplay>(background->GetComponent<SpriteDisplay>());
     loader->BackGroundSprite = {"bg_1", "bg_2", "bg_3"};

@@ -80,6 +80,36 @@ TEST(Fitting, TheFittingBehavioursGiveTheirWorkedValues) {
     }
 }
 
+// The board hangs under the top bar: on screens much taller than 16:9 it goes up until the top of
+// its frame meets the bar's skirt, so no strip of background shows between them; elsewhere it stays
+// about its centre, with the frame's band under the skirt.
+TEST(Fitting, OnTallScreensTheBoardMeetsTheTopBar) {
+    struct Case {
+        int w, h;
+        bool lifted;
+    };
+    const Case cases[] = {{480, 800, false}, {768, 1024, false}, {1080, 1920, false},
+                          {390, 844, true},  {412, 915, true},   {1080, 2520, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        PlayDriver d;
+        d.eng->setOutputSize(c.w, c.h);
+        d.startClassic();
+        d.frames(1);
+        auto edge = [&](const char* name, float side) {
+            engine::GameObject* o = d.find(name);
+            return o->worldPosition().y + side * o->GetComponent<engine::SpriteDisplay>()->drawnSize().y / 2;
+        };
+        const float frameTop = edge("BoardFrame", 1), skirtBottom = edge("skirt", -1);
+        EXPECT_GE(frameTop, skirtBottom) << "no gap";
+        if (c.lifted) {
+            EXPECT_LT(frameTop - skirtBottom, 0.05f);
+        } else {
+            EXPECT_FLOAT_EQ(d.find("BoardFit")->localPosition.y, -0.6f);
+        }
+    }
+}
+
 TEST(Fitting, AScreenKeepsItsFittingUntilTheNextSceneLoad) {
     PlayDriver d;
     d.loadScene("WorldSelect");
