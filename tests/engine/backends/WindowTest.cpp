@@ -230,13 +230,21 @@ TEST_F(DummyVideoWindow, RedrawsOnlyWhatChangedAndComesOutAsAWholeRedraw) {
     };
     engine::DrawList frame;
     frame.items = {sprite("sky", {0, 0}, {6, 10}), sprite("red", {-1, 1}, {1, 1}), sprite("red", {1, 2}, {1.5f, 1.5f})};
-    // A size first drawn from the nearest raster there is gets its own raster a few frames later.
+    // A size first drawn from the nearest raster there is gets its own raster a few frames later,
+    // when the workers have made it: how soon depends on how busy the machine is, so the frame is
+    // shown again until it has shown nothing new for a quarter of a second.
+    auto settle = [&] {
+        for (Uint32 quietSince = SDL_GetTicks(), start = quietSince; SDL_GetTicks() - quietSince < 250;) {
+            if (SDL_GetTicks() - start > 10000) break;
+            SDL_Delay(2);
+            window->renderer().present(frame);
+            if (window->presented()) quietSince = SDL_GetTicks();
+        }
+    };
     window->renderer().present(frame);
     EXPECT_TRUE(window->presented());
-    for (int i = 0; i < 200 && window->presented(); ++i) {
-        SDL_Delay(2);
-        window->renderer().present(frame);
-    }
+    settle();
+    window->renderer().present(frame);
     EXPECT_FALSE(window->presented()) << "an unchanged frame is shown again";
     {
         SDL_Surface* shown = SDL_GetWindowSurface(sdlWindow);
@@ -259,11 +267,7 @@ TEST_F(DummyVideoWindow, RedrawsOnlyWhatChangedAndComesOutAsAWholeRedraw) {
         change.apply(frame);
         window->renderer().present(frame);
         EXPECT_TRUE(window->presented()) << change.what;
-        // Better rasters for new sizes and turns come from the workers over the next frames.
-        for (int i = 0; i < 200 && window->presented(); ++i) {
-            SDL_Delay(2);
-            window->renderer().present(frame);
-        }
+        settle();  // better rasters for new sizes and turns come from the workers
         std::vector<Uint8> partly = pixels();
         SDL_Event exposed{};
         exposed.type = SDL_WINDOWEVENT;
