@@ -387,9 +387,9 @@ class Level:
         parts = [self.shape]
         if self.layers:
             parts.append("layers=" + ",".join(str(n) for n in self.layers))
-        for word, spec in (("lock", self.locks), ("ice", self.ice)):
-            if spec:
-                parts.append(word + ("" if spec[0] is None else "=%d" % spec[0]) + "@" + spec[1])
+        for word, element in (("lock", self.locks), ("ice", self.ice)):
+            if element:
+                parts.append(word + ("" if element[0] is None else "=%d" % element[0]) + "@" + element[1])
         return " ".join(parts)
 
 
@@ -650,9 +650,9 @@ def build(level, attempt=0):
     effects = []
     # Unless the plan gives a count, the harder the level the more locks and ice, within a cap
     # that keeps enough free jewels to play with.
-    for kind, spec, per_step, cap in (("lock", level.locks, 0.5, 0.1), ("ice", level.ice, 1.0, 0.2)):
-        if spec:
-            count, place = spec
+    for kind, element, per_step, cap in (("lock", level.locks, 0.5, 0.1), ("ice", level.ice, 1.0, 0.2)):
+        if element:
+            count, place = element
             if count is None:
                 count = min(int(len(cells) * cap), 2 + int(level.difficulty * per_step))
             effects.append((kind, count, place))
