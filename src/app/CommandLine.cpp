@@ -56,7 +56,7 @@ const char* usageText() {
            "  --dump-state FILE   write the game state as JSON at the end\n"
            "  --dump-every K      with --dump-state: one JSON object per line every K frames\n"
            "  --screenshot FILE   draw the last frame to a PNG (no display needed)\n"
-           "  --density D         pixels per screen pixel of screenshots (default 1)\n"
+           "  --density D         pixels per screen pixel of screenshots (0.25 to 4, default 1)\n"
            "  --window-size WxH   the window's (headless: the screen's) size in pixels, e.g. 1080x1920\n"
            "  --contact-sheet F   draw every sprite, named, on one PNG and exit\n"
            "  --catalogue URL     the games catalogue of the more-games panel for this run (http or https;\n"
