@@ -13,14 +13,15 @@ packages=(
   fonts-dejavu-core
 )
 # Options add what other jobs need (several may be given):
-#   --tools      regenerate the art and sounds, check the levels and draw their report, drive a window
+#   --tools      regenerate the art and sounds, check the levels and draw their report, drive a window,
+#                time the benchmarks (/usr/bin/time)
 #   --tests      a private X server, a window manager and synthetic input for the tests that play in a real window
 #   --packaging  the Debian package (tools/make-deb.sh) and the check that it installs on a fresh system
 #   --web        the web build (Emscripten) and its browser test (Chromium; Playwright comes from npm)
 #   --fuzz       clang with its sanitizer and libFuzzer runtimes (tools/fuzz.sh, .ci/fuzz)
 for option in "$@"; do
   case $option in
-    --tools) packages+=(sox libsox-fmt-base imagemagick xvfb xdotool openbox python3-matplotlib python3-pil) ;;
+    --tools) packages+=(sox libsox-fmt-base imagemagick xvfb xdotool openbox python3-matplotlib python3-pil time) ;;
     --tests) packages+=(xvfb xdotool openbox) ;;  # full screen in a window needs a window manager
     --packaging) packages+=(dpkg-dev file desktop-file-utils appstream debootstrap) ;;
     --web)
