@@ -5,6 +5,7 @@
 #include "board/Cell.h"
 #include "board/CellScript.h"
 #include "board/Jewel.h"
+#include "board/JewelController.h"
 #include "board/JewelSpawn.h"
 #include "input/Touch.h"
 #include "play/MapLoader.h"
@@ -14,8 +15,6 @@ namespace {
 constexpr int kColourBomb = 9;
 constexpr int kStarJewel = 99;
 constexpr int kNone = -1;
-
-bool guarded(int x, int y) { return CellScript::map(x, y) > 9; }
 
 // Layers the cell at (x, y) still asks for: a jewel destroyed there counts.
 bool needsHits(int x, int y) {
@@ -33,7 +32,7 @@ struct Board {
                 const Jewel* j = JewelSpawn::jewelAt(x, y);
                 type(x, y) = j ? j->type : kNone;
                 power(x, y) = j ? j->PowerUp : 0;
-                rest(x, y) = j && j->atRest() && !guarded(x, y);
+                rest(x, y) = j && j->atRest() && !JewelController::Guarded(x, y);
             }
     }
     bool matches(int t, int x, int y) const {
@@ -70,7 +69,7 @@ GreedyBot::Outcome GreedyBot::judge(int ax, int ay, int bx, int by) const {
     std::vector<std::pair<int, int>> queue;
     auto destroy = [&](int x, int y) {
         if (!BoardGrid<int>::inside(x, y) || gone(x, y) || b.type(x, y) == kNone || b.type(x, y) == kStarJewel) return;
-        if (guarded(x, y)) {
+        if (JewelController::Guarded(x, y)) {
             broken(x, y) = 1;
             return;
         }
@@ -78,7 +77,7 @@ GreedyBot::Outcome GreedyBot::judge(int ax, int ay, int bx, int by) const {
         queue.emplace_back(x, y);
     };
 
-    if ((ta == kColourBomb && tb != kStarJewel) || (tb == kColourBomb && ta != kStarJewel)) {
+    if (Touch::Sweeps(ta, tb)) {
         // The colour sweep takes every jewel of the other kind and breaks lock and ice over them.
         const int kind = ta == kColourBomb ? tb : ta;
         for (int x = 0; x < kBoardCols; ++x)
@@ -90,7 +89,7 @@ GreedyBot::Outcome GreedyBot::judge(int ax, int ay, int bx, int by) const {
         std::swap(b.type(ax, ay), b.type(bx, by));
         std::swap(b.power(ax, ay), b.power(bx, by));
         for (auto [x, y] : {std::pair{ax, ay}, std::pair{bx, by}}) {
-            if (guarded(x, y) || b.type(x, y) == kStarJewel) continue;
+            if (JewelController::Guarded(x, y) || b.type(x, y) == kStarJewel) continue;
             b.rest(x, y) = 1;
             auto row = b.line(x, y, 1, 0);
             auto col = b.line(x, y, 0, 1);
@@ -164,9 +163,8 @@ std::array<ObjRef, 2> GreedyBot::choose(Touch& touch) {
                 if (!b || !b->atRest()) continue;
                 engine::GameObject* oa = a->gameObject();
                 engine::GameObject* ob = b->gameObject();
-                const bool sweep = (a->type == kColourBomb && b->type != kStarJewel) ||
-                                   (b->type == kColourBomb && a->type != kStarJewel);
-                if (!sweep && !touch.BackChecker(oa, ob) && !touch.BackChecker(ob, oa)) continue;
+                if (!Touch::Sweeps(a->type, b->type) && !touch.BackChecker(oa, ob) && !touch.BackChecker(ob, oa))
+                    continue;
                 // Lower swaps move more of the board above them, so they win a tie.
                 const double v = judge(x, y, nx, ny).value() + 0.01 * (kBoardRows - y);
                 if (v > bestValue) {

@@ -219,6 +219,10 @@ void Touch::RemoveSelectEffect(GameObject*) {
     markerPlaced_ = false;
 }
 
+bool Touch::Sweeps(int type1, int type2) {
+    return (type1 == kColourBomb && type2 != kStarJewel) || (type2 == kColourBomb && type1 != kStarJewel);
+}
+
 bool Touch::DistanceCheck(GameObject* obj1, GameObject* obj2) {
     if (!obj1 || !obj2) return false;
     const float dx = std::fabs(obj1->localPosition.x - obj2->localPosition.x);
@@ -240,14 +244,10 @@ void Touch::WaitToBack(GameObject* obj1, GameObject* obj2) {
         if (!j2->isDestroy) j2->Destroying();
     };
     const Vec2 p1 = j1 ? j1->PosMap : Vec2(-1, -1), p2 = j2 ? j2->PosMap : Vec2(-1, -1);
-    if (j1 && j2 && j1->type == kColourBomb && j2->type != kStarJewel) {
+    if (j1 && j2 && Sweeps(j1->type, j2->type)) {
         logSwap(p1, p2, "sweep");
-        StartCoroutine(Editor::DestroyAllType(ObjRef(obj2)));
-        JewelSwap(obj1, obj2);
-        destroyBoth();
-    } else if (j1 && j2 && j2->type == kColourBomb && j1->type != kStarJewel) {
-        logSwap(p1, p2, "sweep");
-        StartCoroutine(Editor::DestroyAllType(ObjRef(obj1)));
+        // The kind swept is that of the bomb's partner (of two bombs: the bombs).
+        StartCoroutine(Editor::DestroyAllType(ObjRef(j1->type == kColourBomb ? obj2 : obj1)));
         JewelSwap(obj1, obj2);
         destroyBoth();
     } else if (j1 && j2) {

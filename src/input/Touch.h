@@ -47,6 +47,8 @@ public:
     void RemoveSelectEffect(engine::GameObject* obj);
     bool DistanceCheck(engine::GameObject* obj1, engine::GameObject* obj2);
     void WaitToBack(engine::GameObject* obj1, engine::GameObject* obj2);
+    // Whether a swap of these two kinds is a colour bomb's sweep: a bomb with any jewel but the star.
+    static bool Sweeps(int type1, int type2);
     bool BackChecker(engine::GameObject* obj1, engine::GameObject* obj2);
     bool d_cheker(const std::vector<engine::Vec2>& r);
     void ListSwap(engine::GameObject* obj1, engine::GameObject* obj2);
