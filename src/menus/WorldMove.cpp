@@ -1,9 +1,9 @@
 #include "menus/WorldMove.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/Api.h"
+#include "menus/SlideStep.h"
 #include "menus/WorldTouch.h"
 
 using namespace engine;
@@ -19,8 +19,7 @@ void WorldMove::Update() {
 void WorldMove::MoveToX(float x) {
     Vec3& p = gameObject()->localPosition;
     // Arrival is only tested before a step, and a step may pass the target: the strip overshoots
-    // a little and comes back. It never lands more than half the tolerance past it, so that at a low
-    // frame rate it cannot swing about the target for ever.
+    // a little and comes back.
     if (std::fabs(x - p.x) <= kTolerance) {
         p.x = x;
         X = -100;
@@ -29,12 +28,9 @@ void WorldMove::MoveToX(float x) {
         } else if (WorldTouch::WorldIndex >= 1) {
             --WorldTouch::WorldIndex;
         }
-    } else if (p.x > x) {
-        p.x = std::max(p.x - 10 * Time::smoothDeltaTime(), x - kTolerance / 2);
-        left = true;
     } else {
-        p.x = std::min(p.x + 10 * Time::smoothDeltaTime(), x + kTolerance / 2);
-        left = false;
+        left = p.x > x;
+        p.x = SlideStep(p.x, x, 10 * Time::smoothDeltaTime(), kTolerance);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "menus/brScale.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/Api.h"
+#include "menus/SlideStep.h"
 
 using namespace engine;
 
@@ -18,9 +18,7 @@ void brScale::Update() {
 void brScale::ScaleX(float x) {
     Vec3& s = gameObject()->localScale;
     if (std::fabs(x - s.x) > kTolerance) {
-        // A step may pass the target, by no more than half the tolerance; the next one lands on it.
-        const float step = 31.6f * Time::smoothDeltaTime();
-        s.x = x > s.x ? std::min(s.x + step, x + kTolerance / 2) : std::max(s.x - step, x - kTolerance / 2);
+        s.x = SlideStep(s.x, x, 31.6f * Time::smoothDeltaTime(), kTolerance);
     } else {
         s.x = x;
         X = -1;

@@ -1,9 +1,9 @@
 #include "menus/button.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/Api.h"
+#include "menus/SlideStep.h"
 
 using namespace engine;
 
@@ -17,10 +17,8 @@ void button::Update() {
 
 void button::MoveToX(float x) {
     Vec3& p = gameObject()->localPosition;
-    // A step may pass the target, by no more than half the tolerance; the next one lands on it.
     if (std::fabs(x - p.x) > kTolerance) {
-        const float step = 8.0f * Time::smoothDeltaTime();
-        p.x = x > p.x ? std::min(p.x + step, x + kTolerance / 2) : std::max(p.x - step, x - kTolerance / 2);
+        p.x = SlideStep(p.x, x, 8.0f * Time::smoothDeltaTime(), kTolerance);
     } else {
         p.x = x;
         X = -1;
