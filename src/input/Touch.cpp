@@ -84,12 +84,6 @@ void Touch::Awake() {
     DumpLog::lists().try_emplace("swaps");  // a play's dumps always list its swap attempts
 }
 
-void Touch::Start() {
-    // A play started straight from the command line has not been through the home scene, which
-    // otherwise applies the stored music and sound switches.
-    if (!Sound::switchesApplied) Sound::ApplyStoredSwitches();
-}
-
 void Touch::Update() {
     // 1. The cooldown after a swap attempt.
     if (isMove) {

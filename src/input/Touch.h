@@ -40,7 +40,6 @@ public:
     ObjRef vienxanh;  // template of the selection marker
 
     void Awake() override;
-    void Start() override;  // applies the stored music and sound switches to a direct launch
     void Update() override;
     engine::GameObject* CheckTouch(engine::Vec3 mouseposition);
     void addSelectEffect(engine::GameObject* obj);
