@@ -14,6 +14,7 @@ std::vector<engine::Recording::Option> recordedOptions(const game::LaunchOptions
     if (launch.classic) out.push_back({"classic", nullptr});
     if (!launch.boardText.empty()) out.push_back({"board", launch.boardText});
     if (launch.autoplay) out.push_back({"autoplay", nullptr});
+    if (launch.greedy) out.push_back({"greedy", nullptr});
     if (launch.catalogue) out.push_back({"catalogue", *launch.catalogue});
     // What the game is told about its run, which a replay repeats whatever it runs in.
     if (launch.headless) out.push_back({"headless", nullptr});
@@ -41,9 +42,12 @@ bool launchOptionsOf(const engine::Recording& recording, const std::string& runn
                 return bad("needs a level number");
             launch.level = value.get<int>();
             launch.levelGiven = true;
-        } else if (name == "classic" || name == "autoplay" || name == "headless") {
+        } else if (name == "classic" || name == "autoplay" || name == "greedy" || name == "headless") {
             if (!flag) return bad("takes no value");
-            (name == "classic" ? launch.classic : name == "autoplay" ? launch.autoplay : launch.headless) = true;
+            (name == "classic"    ? launch.classic
+             : name == "autoplay" ? launch.autoplay
+             : name == "greedy"   ? launch.greedy
+                                  : launch.headless) = true;
         } else if (recording.version() == runningVersion) {
             return bad("is not known");
         } else {
