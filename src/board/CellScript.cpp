@@ -8,9 +8,9 @@
 
 #include "board/Cell.h"
 #include "engine/Api.h"
-#include "play/ScreenButtons.h"
 #include "engine/DataFile.h"
 #include "play/MapLoader.h"
+#include "play/ScreenButtons.h"
 
 using namespace engine;
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "board/CellScript.h"
 #include "board/JewelSpawn.h"
 #include "catalogue/CatalogueAddress.h"
 #include "engine/Api.h"
@@ -12,7 +13,6 @@
 #include "play/MapLoader.h"
 #include "play/Menu.h"
 #include "progress/DataLoader.h"
-#include "board/CellScript.h"
 #include "scenes/GlobalConsts.h"
 #include "scenes/LevelNames.h"
 #include "scenes/SceneCatalog.h"
