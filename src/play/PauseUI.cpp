@@ -29,6 +29,15 @@ void PauseUI::Start() {
 }
 
 void PauseUI::Update() {
+    // A play that ended in the frame it was paused (the star landing as the back key is pressed)
+    // shows its end screen alone, with the clock running; the end screen holds the board.
+    if (Menu::ended()) {
+        Touch::isPause = false;
+        Time::setTimeScale(1);
+        shown = false;
+        if (GameObject* ui = pauseUI.get()) ui->SetActive(false);
+        return;
+    }
     const bool shownBefore = shown;
     shown = true;
     PressAndRelease();

@@ -103,4 +103,18 @@ TEST_F(TouchPause, APlayThatEndsInTheButtonsBeatShowsNoPauseScreen) {
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
+// The play ends in the very frame it is paused (the star lands as the back key is pressed): the
+// pause screen gives way to the end screen, whose clock runs.
+TEST_F(TouchPause, APlayThatEndsInTheFrameOfThePauseShowsItsEndScreenAlone) {
+    d.back();
+    d.frames(1);
+    ASSERT_TRUE(pauseShown());
+    menu()->Win();
+    d.frames(1);
+    EXPECT_FALSE(pauseShown());
+    EXPECT_FALSE(Touch::isPause);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_NE(d.find("WinUI"), nullptr);
+}
+
 }  // namespace
