@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 
 namespace engine::backends::sdl {
 namespace {
@@ -137,6 +137,11 @@ void SdlRenderer::addSprite(const DrawItem& item, const View& view, std::vector<
             }
         }
         if (!usable(t, op)) return;
+        // A raster within a few percent of the drawn size (one standing in while the exact one is
+        // made, a sprite growing a pixel a frame) is copied at its own size: the difference does not
+        // show, and a plain copy costs a fraction of a scaled one.
+        auto near = [](int have, int want) { return std::abs(have - want) * 32 <= want; };
+        if (op.texture && op.angle == 0 && near(t.width, w) && near(t.height, h)) w = t.width, h = t.height;
         if ((t.width == w && t.height == h) || !op.texture)
             op.dst = {static_cast<float>(std::lround(centre.x - static_cast<float>(w) * 0.5f)),
                       static_cast<float>(std::lround(centre.y - static_cast<float>(h) * 0.5f)), static_cast<float>(w),
@@ -166,6 +171,7 @@ bool SdlRenderer::usable(const SpriteTextures::Texture& t, Op& op) {
     op.serial = t.serial;
     op.pixels = t.pixels;
     op.pitch = t.pitch;
+    op.runs = t.runs;
     op.textureWidth = t.width;
     op.textureHeight = t.height;
     return true;
@@ -296,7 +302,170 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void blendRowP
     }
 }
 
+// One row of a scaled, turned or flipped copy: texel coordinates start at (u, v) and step by (du, dv)
+// per pixel, in 1/65536 texels. Each pixel is the four nearest texels weighted by closeness and by
+// their alpha (premultiplied, so that transparent texels lend no colour to the edges). Onto the
+// screen (`over`) it is tinted and laid over the pixel there; into a copy it is written as it is.
+template <bool over>
+__attribute__((optimize("O3"))) void sampleRow(const Uint32* texels, int pitch, int width, int height, Uint32* to,
+                                                int count, std::int64_t u, std::int64_t v, std::int64_t du,
+                                                std::int64_t dv, Uint32 alphaMod = 255, Uint32 rMod = 255,
+                                                Uint32 gMod = 255, Uint32 bMod = 255) {
+    // Sums of weight (2^14 in all) * alpha * channel; on screen, tinted over 255^3.
+    constexpr std::uint64_t kOver255Cubed = (1ull << 40) / (255ull * 255 * 255) + 1;
+    const std::uint64_t rTint = rMod * alphaMod * kOver255Cubed, gTint = gMod * alphaMod * kOver255Cubed,
+                        bTint = bMod * alphaMod * kOver255Cubed;
+    for (int x = 0; x < count; ++x, u += du, v += dv) {
+        const std::int64_t su = u - 32768, sv = v - 32768;  // texel centres sit at half coordinates
+        const int x0 = static_cast<int>(su >> 16), y0 = static_cast<int>(sv >> 16);
+        const Uint32 fx = static_cast<Uint32>(su >> 9) & 127, fy = static_cast<Uint32>(sv >> 9) & 127;
+        Uint32 p[4];
+        if (static_cast<unsigned>(x0) < static_cast<unsigned>(width - 1) &&
+            static_cast<unsigned>(y0) < static_cast<unsigned>(height - 1)) {
+            const Uint32* t = texels + static_cast<std::ptrdiff_t>(y0) * pitch + x0;
+            p[0] = t[0], p[1] = t[1], p[2] = t[pitch], p[3] = t[pitch + 1];
+        } else {
+            for (int k = 0; k < 4; ++k) {  // transparent outside the raster
+                const int tx = x0 + (k & 1), ty = y0 + (k >> 1);
+                p[k] = static_cast<unsigned>(tx) < static_cast<unsigned>(width) &&
+                               static_cast<unsigned>(ty) < static_cast<unsigned>(height)
+                           ? texels[static_cast<std::ptrdiff_t>(ty) * pitch + tx]
+                           : 0;
+            }
+        }
+        if ((p[0] | p[1] | p[2] | p[3]) >> 24 == 0) continue;  // all four transparent
+        const Uint32 weight[4] = {(128 - fx) * (128 - fy), fx * (128 - fy), (128 - fx) * fy, fx * fy};
+        Uint32 a = 0, r = 0, g = 0, b = 0;
+        for (int k = 0; k < 4; ++k) {
+            const Uint32 wa = weight[k] * (p[k] >> 24);  // at most 2^14 * 255
+            a += wa;
+            r += wa * (p[k] >> 16 & 255);
+            g += wa * (p[k] >> 8 & 255);
+            b += wa * (p[k] & 255);
+        }
+        if (a < 1024) continue;  // under a sixteenth of a level: nothing shows
+        if constexpr (!over) {
+            const float per = 1.0f / static_cast<float>(a);
+            auto straight = [per](Uint32 c) { return std::min<Uint32>(255, static_cast<Uint32>(static_cast<float>(c) * per + 0.5f)); };
+            to[x] = (a + 8192) >> 14 << 24 | straight(r) << 16 | straight(g) << 8 | straight(b);
+        } else {
+            const Uint32 alpha = ((a >> 6) * alphaMod * 257 + (1u << 23)) >> 24;  // (a / 2^14) * alphaMod / 255
+            const Uint32 pr = static_cast<Uint32>(((r >> 14) * rTint) >> 40);
+            const Uint32 pg = static_cast<Uint32>(((g >> 14) * gTint) >> 40);
+            const Uint32 pb = static_cast<Uint32>(((b >> 14) * bTint) >> 40);
+            const Uint32 q = to[x], keep = 255 - alpha;
+            const Uint32 outR = std::min<Uint32>(255, pr + ((q >> 16 & 255) * keep + 127) / 255);
+            const Uint32 outG = std::min<Uint32>(255, pg + ((q >> 8 & 255) * keep + 127) / 255);
+            const Uint32 outB = std::min<Uint32>(255, pb + ((q & 255) * keep + 127) / 255);
+            to[x] = 0xff000000u | outR << 16 | outG << 8 | outB;
+        }
+    }
+}
+
+// The output pixels of a scaled, turned or flipped copy within `part`, row by row: each pixel's
+// centre is taken back through the turn, the flip and the scale to a point of the raster, which
+// moves by a fixed step along a row. `row(y, x, count, u, v, du, dv)` gets the run of pixels whose
+// points fall within a texel of the raster (in 1/65536 texels).
+template <typename Row>
+void eachRow(const SDL_FRect& dst, float angle, int flip, int textureWidth, int textureHeight, const SDL_Rect& part,
+             Row row) {
+    const double tw = textureWidth, th = textureHeight;
+    const double px = dst.x + dst.w * 0.5, py = dst.y + dst.h * 0.5;
+    const double a = angle * 3.14159265358979 / 180.0, c = std::cos(a), s = std::sin(a);
+    const double kx = tw / dst.w, ky = th / dst.h;
+    // u = kx * (c (X - px) + s (Y - py) + px - dst.x), v = ky * (-s (X - px) + c (Y - py) + py - dst.y)
+    double uX = c * kx, uY = s * kx, u0 = kx * (px - dst.x) - uX * px - uY * py;
+    double vX = -s * ky, vY = c * ky, v0 = ky * (py - dst.y) - vX * px - vY * py;
+    if (flip & SDL_FLIP_HORIZONTAL) uX = -uX, uY = -uY, u0 = tw - u0;
+    if (flip & SDL_FLIP_VERTICAL) vX = -vX, vY = -vY, v0 = th - v0;
+    const double one = 65536.0;
+    for (int y = part.y; y < part.y + part.h; ++y) {
+        const double yc = y + 0.5;
+        double from = part.x, to = part.x + part.w;
+        auto within = [&](double slope, double start, double limit) {  // start + slope * (X + 0.5) in (-1, limit + 1)
+            if (std::fabs(slope) < 1e-12) {
+                if (start <= -1 || start >= limit + 1) from = to;
+                return;
+            }
+            double lo = (-1 - start) / slope - 0.5, hi = (limit + 1 - start) / slope - 0.5;
+            if (lo > hi) std::swap(lo, hi);
+            from = std::max(from, std::floor(lo)), to = std::min(to, std::ceil(hi) + 1);
+        };
+        within(uX, uY * yc + u0, tw);
+        within(vX, vY * yc + v0, th);
+        if (from >= to) continue;
+        const int x0 = static_cast<int>(from);
+        const double xc = x0 + 0.5;
+        row(y, x0, static_cast<int>(to) - x0, std::llround((uX * xc + uY * yc + u0) * one),
+            std::llround((vX * xc + vY * yc + v0) * one), std::llround(uX * one), std::llround(vX * one));
+    }
+}
+
 }  // namespace
+
+void SdlRenderer::blendTransformed(SDL_Surface* screen, const SDL_Rect& clip, const Op& op) {
+    SDL_Rect box = op.bounds(), part;
+    if (!SDL_IntersectRect(&box, &clip, &part)) return;
+    eachRow(op.dst, op.angle, op.flip, op.textureWidth, op.textureHeight, part,
+            [&](int y, int x, int count, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv) {
+                auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch) + x;
+                sampleRow<true>(op.pixels, op.pitch, op.textureWidth, op.textureHeight, to, count, u, v, du, dv,
+                                op.color.a, op.color.r, op.color.g, op.color.b);
+            });
+}
+
+std::optional<SdlRenderer::Op> SdlRenderer::transformedCopy(const Op& op, const View& view) {
+    // Sprites scaled, turned or flipped alike in a frame (jewels that turn together, explosions
+    // that grow together) share one copy made for the first of them, placed to the nearest pixel.
+    CopyKey key{op.serial, op.dst.w, op.dst.h, op.angle, op.flip};
+    auto it = copies_.find(key);
+    if (it == copies_.end()) {
+        Copy copy;
+        copy.fractionX = op.dst.x - std::floor(op.dst.x);
+        copy.fractionY = op.dst.y - std::floor(op.dst.y);
+        Op local = op;
+        local.dst.x = copy.fractionX;
+        local.dst.y = copy.fractionY;
+        const SDL_Rect box = local.bounds();
+        const std::size_t bytes = static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h) * 4;
+        // Copies of one frame stay within about two screens.
+        if (copyBytes_ + bytes > static_cast<std::size_t>(view.outputWidth) * view.outputHeight * 8) return std::nullopt;
+        copy.box = box;
+        copy.pixels.assign(static_cast<std::size_t>(box.w) * box.h, 0);
+        eachRow(local.dst, op.angle, op.flip, op.textureWidth, op.textureHeight, box,
+                [&](int y, int x, int count, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv) {
+                    Uint32* to = copy.pixels.data() + static_cast<std::ptrdiff_t>(y - box.y) * box.w + (x - box.x);
+                    sampleRow<false>(op.pixels, op.pitch, op.textureWidth, op.textureHeight, to, count, u, v, du, dv);
+                });
+        copy.runs = PixelRuns::of(copy.pixels.data(), box.w, box.w, box.h);
+        copyBytes_ += bytes;
+        it = copies_.emplace(key, std::move(copy)).first;
+    }
+    Copy& copy = it->second;
+    copy.frame = frame_;
+    Op placed = op;
+    placed.pixels = copy.pixels.data();
+    placed.runs = &copy.runs;
+    placed.pitch = placed.textureWidth = copy.box.w;
+    placed.textureHeight = copy.box.h;
+    placed.dst = {static_cast<float>(std::lround(op.dst.x - copy.fractionX) + copy.box.x),
+                  static_cast<float>(std::lround(op.dst.y - copy.fractionY) + copy.box.y), static_cast<float>(copy.box.w),
+                  static_cast<float>(copy.box.h)};
+    placed.angle = 0;
+    placed.flip = 0;
+    return placed;
+}
+
+void SdlRenderer::dropOldCopies() {
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        if (it->second.frame == frame_) {
+            ++it;
+            continue;
+        }
+        copyBytes_ -= it->second.pixels.size() * 4;
+        it = copies_.erase(it);
+    }
+}
 
 void SdlRenderer::blend(SDL_Surface* screen, const SDL_Rect& clip, const Op& op) {
     // A copy of straight-alpha ARGB onto the window's XRGB pixels, with the tint: SDL's own blitter
@@ -304,25 +473,43 @@ void SdlRenderer::blend(SDL_Surface* screen, const SDL_Rect& clip, const Op& op)
     SDL_Rect dst{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), op.textureWidth, op.textureHeight}, part;
     if (!SDL_IntersectRect(&dst, &clip, &part)) return;
     const bool plain = op.color.r == 255 && op.color.g == 255 && op.color.b == 255 && op.color.a == 255;
+    auto span = [&](int y, int from, int to, bool solid) {  // pixels [from, to) of screen row y
+        const Uint32* in = op.pixels + static_cast<std::ptrdiff_t>(y - dst.y) * op.pitch + (from - dst.x);
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch) + from;
+        if (plain && solid) std::memcpy(out, in, static_cast<std::size_t>(to - from) * 4);
+        else if (plain) blendRowPlain(in, out, to - from);
+        else blendRow(in, out, to - from, op.color.a, op.color.r, op.color.g, op.color.b);
+    };
     for (int y = part.y; y < part.y + part.h; ++y) {
-        const Uint32* from = op.pixels + static_cast<std::ptrdiff_t>(y - dst.y) * op.pitch + (part.x - dst.x);
-        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch) + part.x;
-        if (plain) blendRowPlain(from, to, part.w);
-        else blendRow(from, to, part.w, op.color.a, op.color.r, op.color.g, op.color.b);
+        if (!op.runs) {
+            span(y, part.x, part.x + part.w, false);
+            continue;
+        }
+        const std::uint32_t row = static_cast<std::uint32_t>(y - dst.y);
+        for (std::uint32_t i = op.runs->rowStart[row]; i < op.runs->rowStart[row + 1]; ++i) {
+            const PixelRuns::Run& run = op.runs->runs[i];
+            const int from = std::max(part.x, dst.x + run.from), to = std::min(part.x + part.w, dst.x + run.to);
+            if (from < to) span(y, from, to, run.solid);
+        }
     }
 }
 
 void SdlRenderer::paint(const DrawList& frame, const View& view, const std::vector<Op>& ops, const SDL_Rect* area) {
     SDL_Renderer* r = target_->renderer;
-    // A software window's own pixels, when they are laid out as the rasters are (XRGB or ARGB).
-    SDL_Surface* screen = target_->window && target_->softwareDrawing ? SDL_GetWindowSurface(target_->window) : nullptr;
+    // The pixels drawn into (a software window's own, or the offscreen surface), when they are laid out
+    // as the rasters are (XRGB or ARGB).
+    SDL_Surface* screen = !target_->softwareDrawing ? nullptr
+                          : target_->window         ? SDL_GetWindowSurface(target_->window)
+                                                    : target_->surface;
     if (screen && screen->format->format != SDL_PIXELFORMAT_RGB888 && screen->format->format != SDL_PIXELFORMAT_ARGB8888)
         screen = nullptr;
     const SDL_Rect clip = area ? *area : view.layout;
     auto draw = [&](const Op& op) {
-        if (screen && blendsByHand(op)) {
+        if (screen && op.pixels && !op.pivoted) {
             SDL_RenderFlush(r);  // what SDL was given before goes first
-            blend(screen, clip, op);
+            if (blendsByHand(op)) blend(screen, clip, op);
+            else if (std::optional<Op> copy = transformedCopy(op, view)) blend(screen, clip, *copy);
+            else blendTransformed(screen, clip, op);
         } else {
             drawOp(op);
         }
@@ -458,6 +645,7 @@ void SdlRenderer::draw(const DrawList& frame) {
     gather(frame, view, ops);
     pixelsDrawn_ = 0;
     paint(frame, view, ops, nullptr);
+    dropOldCopies();
     evictNow();
 }
 
@@ -521,6 +709,7 @@ void SdlRenderer::present(const DrawList& frame) {
         presentSeconds_ = seconds() - start;
     }
     presented_ = true;
+    dropOldCopies();
     if (!prewarmed_) sprites_.prewarm(view.unitPixels);  // once the first frame is out
     prewarmed_ = true;
     shown_ = std::move(ops);

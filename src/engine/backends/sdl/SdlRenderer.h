@@ -8,7 +8,9 @@
 // the picture stays in the window's memory between frames, so only the parts that changed are
 // drawn again and handed to the display; a GPU draws the whole frame whenever anything changed.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "../Backends.h"
@@ -63,6 +65,7 @@ private:
         SDL_Color color{255, 255, 255, 255};
         const Uint32* pixels = nullptr;  // software: the texture's ARGB8888 pixels, when readable
         int pitch = 0, textureWidth = 0, textureHeight = 0;
+        const PixelRuns* runs = nullptr;  // where the pixels are see-through or solid, when known
         bool operator==(const Op& o) const;
         SDL_Rect bounds() const;  // every pixel it may touch
     };
@@ -79,6 +82,9 @@ private:
     void drawOp(const Op& op);
     static bool blendsByHand(const Op& op);
     static void blend(SDL_Surface* screen, const SDL_Rect& clip, const Op& op);
+    static void blendTransformed(SDL_Surface* screen, const SDL_Rect& clip, const Op& op);
+    std::optional<Op> transformedCopy(const Op& op, const View& view);
+    void dropOldCopies();  // those not drawn in the frame just drawn
     std::vector<SDL_Rect> changedAreas(const std::vector<Op>& ops, const View& view) const;
     void evictNow();
 
@@ -87,6 +93,22 @@ private:
     SpriteTextures sprites_;
     TextTextures texts_;
     std::unique_ptr<SdlRenderer> offscreen_;  // a window's screenshots are drawn here
+    // Software drawing: sprites scaled, turned or flipped, as copies ready to blend (see transformedCopy).
+    struct CopyKey {
+        std::uint64_t serial;
+        float width, height, angle;
+        int flip;
+        auto operator<=>(const CopyKey&) const = default;
+    };
+    struct Copy {
+        std::vector<Uint32> pixels;  // straight-alpha ARGB of `box`
+        PixelRuns runs;
+        SDL_Rect box{};              // relative to the whole pixel left of and above the sprite's corner
+        float fractionX = 0, fractionY = 0;  // where in its pixel the corner sat
+        std::uint64_t frame = 0;             // last drawn
+    };
+    std::map<CopyKey, Copy> copies_;
+    std::size_t copyBytes_ = 0;
     std::uint64_t frame_ = 0;
     std::vector<Op> shown_;  // what the window shows now
     int shownWidth_ = 0, shownHeight_ = 0;

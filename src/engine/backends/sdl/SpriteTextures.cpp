@@ -256,6 +256,9 @@ void SpriteTextures::work() {
         ++busy_;
         lock.unlock();
         job.result = make(job);
+        if (job.result)
+            job.runs = PixelRuns::of(static_cast<const Uint32*>(job.result->pixels), job.result->pitch / 4,
+                                     job.result->w, job.result->h);
         lock.lock();
         --busy_;
         if (job.urgent) --urgent_;
@@ -275,7 +278,7 @@ SpriteTextures::Texture SpriteTextures::request(File& file, std::uint64_t key, i
             std::lock_guard<std::mutex> lock(mutex_);
             // What a frame waits for goes first; a better size for a sprite already shown can wait.
             Job job{&file, key, std::clamp(boxWidth, 1, maxTextureSize_), std::clamp(boxHeight, 1, maxTextureSize_),
-                    width, height, turn, t.pending};
+                    width, height, turn, t.pending, false, nullptr, {}};
             if (job.urgent) {
                 queue_.push_front(job);
                 ++urgent_;
@@ -311,7 +314,7 @@ void SpriteTextures::take(Job& job) {
         file.color = {static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p),
                       static_cast<Uint8>(p >> 24)};
     }
-    keep(file, job.key, job.result, frame_);
+    keep(file, job.key, job.result, frame_, std::move(job.runs));
     if (job.kept) file.rasters[job.key].kept = true;
     job.result = nullptr;
 }
@@ -327,7 +330,7 @@ void SpriteTextures::prewarm(float unitPixels) {
         const std::uint64_t key = exactKey(std::min(width, maxTextureSize_), std::min(height, maxTextureSize_));
         f->making.insert(key);
         ++rasterised_;
-        Job job{f, key, width, height, width, height, 0.0f, false, true};
+        Job job{f, key, width, height, width, height, 0.0f, false, true, nullptr, {}};
         {
             std::lock_guard<std::mutex> lock(mutex_);
             queue_.push_back(job);
@@ -376,13 +379,16 @@ SpriteTextures::Texture SpriteTextures::use(Raster& raster, std::uint64_t frame)
     Texture t{raster.texture, raster.serial, raster.width, raster.height};
     t.pixels = raster.pixels;
     t.pitch = raster.pitch;
+    if (raster.pixels && !raster.runs.empty()) t.runs = &raster.runs;
     return t;
 }
 
 SpriteTextures::Texture SpriteTextures::keep(File& file, std::uint64_t key, SDL_Surface* surface,
-                                             std::uint64_t frame) {
+                                             std::uint64_t frame, PixelRuns runs) {
     // The pixels are ARGB8888 (see make): copied into the texture as they are.
     const int width = surface->w, height = surface->h;
+    if (software_ && runs.empty())
+        runs = PixelRuns::of(static_cast<const Uint32*>(surface->pixels), surface->pitch / 4, width, height);
     // A software renderer's streaming texture is plain memory that stays where it is: the
     // renderer may copy its pixels by hand, faster than SDL's general blitter.
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
@@ -407,6 +413,7 @@ SpriteTextures::Texture SpriteTextures::keep(File& file, std::uint64_t key, SDL_
     raster.height = height;
     raster.pixels = static_cast<const Uint32*>(pixels);
     raster.pitch = pitch / 4;
+    raster.runs = std::move(runs);
     bytes_ += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     Texture t = use(raster, frame);
     keepWithinBudget(frame);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "../../SpriteLibrary.h"
+#include "PixelRuns.h"
 
 namespace engine::backends::sdl {
 
@@ -50,6 +51,7 @@ public:
         // Software renderers: the texture's own ARGB8888 pixels, for copying them by hand.
         const Uint32* pixels = nullptr;
         int pitch = 0;  // in pixels
+        const PixelRuns* runs = nullptr;  // with the pixels
     };
 
     // The texture for drawing sprite `name` at about width x height output pixels, waiting for it
@@ -87,6 +89,7 @@ private:
         std::uint64_t lastUsed = 0;
         const Uint32* pixels = nullptr;
         int pitch = 0;
+        PixelRuns runs;
         bool kept = false;  // made by prewarm: never freed for being old
     };
     struct File {
@@ -114,6 +117,7 @@ private:
         bool urgent;              // a frame waits for it
         bool kept = false;        // a prewarmed raster
         SDL_Surface* result = nullptr;
+        PixelRuns runs;  // of the result
     };
 
     File* file(const std::string& name);
@@ -123,7 +127,7 @@ private:
     void startWorkers();  // with the queue's lock held
     static SDL_Surface* make(const Job& job);
     void take(Job& job);
-    Texture keep(File& file, std::uint64_t key, SDL_Surface* surface, std::uint64_t frame);
+    Texture keep(File& file, std::uint64_t key, SDL_Surface* surface, std::uint64_t frame, PixelRuns runs = {});
     Texture use(Raster& raster, std::uint64_t frame) const;
     Texture nearest(File& file, int width, std::uint64_t frame) const;
     Texture bitmap(File& file, std::uint64_t frame);
