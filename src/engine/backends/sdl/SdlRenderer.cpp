@@ -1,6 +1,9 @@
 #include "SdlRenderer.h"
 
 #include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -35,7 +38,14 @@ SdlRenderer::SdlRenderer(std::shared_ptr<Target> target, RenderConfig config)
     : target_(std::move(target)),
       config_(std::move(config)),
       sprites_(target_->renderer, config_.sprites),
-      texts_(target_->renderer, config_.fontPath) {}
+      texts_(target_->renderer, config_.fontPath) {
+#ifdef __GLIBC__
+    // Rasters and copies of 128 KB and more are mapped on their own, so that freeing one gives its
+    // memory back at once (by default the heap grows its limit after such a free and keeps them).
+    static const bool tuned = mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 0;
+    (void)tuned;
+#endif
+}
 
 SdlRenderer::~SdlRenderer() = default;
 
@@ -122,7 +132,12 @@ void SdlRenderer::addSprite(const DrawItem& item, const View& view, std::vector<
     op.flip = (item.size.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (item.size.y < 0 ? SDL_FLIP_VERTICAL : 0);
     op.angle = -item.rotation;  // world rotation is counter-clockwise with y up; SDL turns clockwise, y down
     op.color = {channel(item.color.r), channel(item.color.g), channel(item.color.b), channel(item.color.a)};
-    if (target_->softwareDrawing) {
+    if (solidFill(item.sprite, op)) {
+        op.dst = {centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
+        if (target_->softwareDrawing && op.angle == 0)
+            op.dst = {std::round(op.dst.x), std::round(op.dst.y), std::round(op.dst.x + width) - std::round(op.dst.x),
+                      std::round(op.dst.y + height) - std::round(op.dst.y)};
+    } else if (target_->softwareDrawing) {
         // Software: a raster of exactly the drawn pixels, copied without scaling onto whole pixels.
         int w = std::max(1, static_cast<int>(std::lround(width)));
         int h = std::max(1, static_cast<int>(std::lround(height)));
@@ -154,6 +169,15 @@ void SdlRenderer::addSprite(const DrawItem& item, const View& view, std::vector<
         op.dst = {centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
     }
     ops.push_back(op);
+}
+
+bool SdlRenderer::solidFill(const std::string& sprite, Op& op) const {
+    SDL_Color c;
+    if (!sprites_.solid(sprite, c)) return false;
+    auto times = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); };
+    op.color = {times(op.color.r, c.r), times(op.color.g, c.g), times(op.color.b, c.b), times(op.color.a, c.a)};
+    op.flip = 0;
+    return true;
 }
 
 bool SdlRenderer::usable(const SpriteTextures::Texture& t, Op& op) {
@@ -209,7 +233,7 @@ void SdlRenderer::addOverlay(const OverlayItem& item, const View& view, std::vec
     Op op;
     op.color = {channel(item.color.r), channel(item.color.g), channel(item.color.b), channel(item.color.a)};
     op.dst = dst;
-    if (!item.sprite.empty()) {
+    if (!item.sprite.empty() && !solidFill(item.sprite, op)) {
         SpriteTextures::Texture t =
             target_->softwareDrawing
                 ? sprites_.exact(item.sprite, std::max(1, static_cast<int>(std::lround(dst.w))),
@@ -244,10 +268,25 @@ void SdlRenderer::addCaption(const std::string& caption, const View& view, std::
 
 void SdlRenderer::drawOp(const Op& op) {
     SDL_Renderer* r = target_->renderer;
-    if (!op.texture) {
+    if (!op.texture && op.angle == 0) {
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(r, op.color.r, op.color.g, op.color.b, op.color.a);
         SDL_RenderFillRectF(r, &op.dst);
+        return;
+    }
+    if (!op.texture) {
+        // A turned rectangle of flat colour: two triangles.
+        const float a = op.angle * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+        const float px = op.dst.x + op.dst.w * 0.5f, py = op.dst.y + op.dst.h * 0.5f;
+        SDL_Vertex corners[4];
+        const float xs[4] = {op.dst.x, op.dst.x + op.dst.w, op.dst.x + op.dst.w, op.dst.x};
+        const float ys[4] = {op.dst.y, op.dst.y, op.dst.y + op.dst.h, op.dst.y + op.dst.h};
+        for (int i = 0; i < 4; ++i)
+            corners[i] = {{px + (xs[i] - px) * c - (ys[i] - py) * s, py + (xs[i] - px) * s + (ys[i] - py) * c},
+                          op.color,
+                          {0, 0}};
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(r, nullptr, corners, 4, order, 6);
         return;
     }
     SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
@@ -626,10 +665,15 @@ std::vector<SDL_Rect> SdlRenderer::changedAreas(const std::vector<Op>& ops, cons
 }
 
 void SdlRenderer::evictNow() {
-    if (frame_ % kEvictEvery == 0 && frame_ > kKeepFrames) {
-        sprites_.evictUnusedSince(frame_ - kKeepFrames);
-        texts_.evictUnusedSince(frame_ - kKeepFrames);
-    }
+    if (frame_ % kEvictEvery != 0) return;
+    const std::size_t before = sprites_.bytes();
+    const std::uint64_t since = frame_ > kKeepFrames ? frame_ - kKeepFrames : 1;
+    sprites_.evictUnusedSince(since);
+    texts_.evictUnusedSince(since);
+#ifdef __GLIBC__
+    // What a scene change or a burst of effects freed goes back to the system, not just to the heap.
+    if (before > sprites_.bytes() + (1u << 20)) malloc_trim(0);
+#endif
 }
 
 void SdlRenderer::draw(const DrawList& frame) {
@@ -650,6 +694,7 @@ void SdlRenderer::draw(const DrawList& frame) {
 }
 
 void SdlRenderer::gather(const DrawList& frame, const View& view, std::vector<Op>& ops) {
+    sprites_.setScreen(view.outputWidth, view.outputHeight);
     sprites_.pickUp();
     waiting_ = false;
     collect(frame, view, ops);

@@ -74,6 +74,7 @@ private:
     void gather(const DrawList& frame, const View& view, std::vector<Op>& ops);
     void collect(const DrawList& frame, const View& view, std::vector<Op>& ops);
     bool usable(const SpriteTextures::Texture& t, Op& op);
+    bool solidFill(const std::string& sprite, Op& op) const;  // flat art: a rectangle of its colour
     void addSprite(const DrawItem& item, const View& view, std::vector<Op>& ops);
     void addText(const DrawItem& item, const View& view, std::vector<Op>& ops);
     void addOverlay(const OverlayItem& item, const View& view, std::vector<Op>& ops);

@@ -167,7 +167,7 @@ void SpriteTextures::evictUnusedSince(std::uint64_t frame) {
     for (auto& [path, file] : files_) {
         for (auto it = file.rasters.begin(); it != file.rasters.end();) {
             auto next = std::next(it);
-            if (it->second.lastUsed < frame && !it->second.kept) drop(file, it);
+            if (it->second.lastUsed < frame) drop(file, it);
             it = next;
         }
         std::erase_if(file.askedAt, [frame](auto& entry) { return entry.second < frame; });
@@ -176,12 +176,12 @@ void SpriteTextures::evictUnusedSince(std::uint64_t frame) {
 
 void SpriteTextures::keepWithinBudget(std::uint64_t frame) {
     // The rasters not drawn for longest go first; those of this frame always stay.
-    while (bytes_ > kBudgetBytes) {
+    while (bytes_ > budget_) {
         File* oldestFile = nullptr;
         std::map<std::uint64_t, Raster>::iterator oldest;
         for (auto& [path, file] : files_)
             for (auto it = file.rasters.begin(); it != file.rasters.end(); ++it)
-                if (it->second.lastUsed < frame && !it->second.kept &&
+                if (it->second.lastUsed < frame &&
                     (!oldestFile || it->second.lastUsed < oldest->second.lastUsed)) {
                     oldestFile = &file;
                     oldest = it;
@@ -278,7 +278,7 @@ SpriteTextures::Texture SpriteTextures::request(File& file, std::uint64_t key, i
             std::lock_guard<std::mutex> lock(mutex_);
             // What a frame waits for goes first; a better size for a sprite already shown can wait.
             Job job{&file, key, std::clamp(boxWidth, 1, maxTextureSize_), std::clamp(boxHeight, 1, maxTextureSize_),
-                    width, height, turn, t.pending, false, nullptr, {}};
+                    width, height, turn, t.pending, nullptr, {}};
             if (job.urgent) {
                 queue_.push_front(job);
                 ++urgent_;
@@ -315,8 +315,23 @@ void SpriteTextures::take(Job& job) {
                       static_cast<Uint8>(p >> 24)};
     }
     keep(file, job.key, job.result, frame_, std::move(job.runs));
-    if (job.kept) file.rasters[job.key].kept = true;
+    // Flat art is drawn without its raster from now on: this one counts as long unused, so it is
+    // the first to go.
+    if (file.solid) file.rasters[job.key].lastUsed = 0;
     job.result = nullptr;
+}
+
+void SpriteTextures::setScreen(int width, int height) {
+    budget_ = kBudgetScreens * static_cast<std::size_t>(std::max(width, 1)) * static_cast<std::size_t>(std::max(height, 1)) * 4;
+}
+
+bool SpriteTextures::solid(const std::string& name, SDL_Color& color) const {
+    const SpriteInfo* info = library_ ? library_->find(name) : nullptr;
+    if (!info) return false;
+    auto it = files_.find(info->file);
+    if (it == files_.end() || !it->second.solid) return false;
+    color = it->second.color;
+    return true;
 }
 
 void SpriteTextures::prewarm(float unitPixels) {
@@ -330,7 +345,7 @@ void SpriteTextures::prewarm(float unitPixels) {
         const std::uint64_t key = exactKey(std::min(width, maxTextureSize_), std::min(height, maxTextureSize_));
         f->making.insert(key);
         ++rasterised_;
-        Job job{f, key, width, height, width, height, 0.0f, false, true, nullptr, {}};
+        Job job{f, key, width, height, width, height, 0.0f, false, nullptr, {}};
         {
             std::lock_guard<std::mutex> lock(mutex_);
             queue_.push_back(job);

@@ -32,8 +32,9 @@ namespace engine::backends::sdl {
 
 class SpriteTextures {
 public:
-    // At most this many bytes of rasters are kept (a full-screen background at 480 x 800 is 1.5 MB).
-    static constexpr std::size_t kBudgetBytes = 8u << 20;
+    // Rasters are held to this many screens' worth of pixels (the screen of the last frame drawn): a
+    // full-screen background is one screen, 1.5 MB at 480 x 800 and 8.3 MB at 1080 x 1920.
+    static constexpr std::size_t kBudgetScreens = 3;
 
     SpriteTextures(SDL_Renderer* renderer, const SpriteLibrary* library);
     ~SpriteTextures();
@@ -63,8 +64,16 @@ public:
     // large enough; null until it is made (and for sizes that do not stay).
     Texture turned(const std::string& name, int width, int height, float degrees, std::uint64_t frame);
 
+    // The size in pixels of the picture drawn into, which sets the memory budget.
+    void setScreen(int width, int height);
+    std::size_t budget() const { return budget_; }
+
+    // Whether the sprite's art is one flat colour all over (known once a raster of it was made):
+    // it is drawn as a filled rectangle and needs no raster.
+    bool solid(const std::string& name, SDL_Color& color) const;
+
     // Has every small sprite of the library made at its own size, by the workers, so that a sprite
-    // shown for the first time has a raster to stand in while its own size is made. These stay.
+    // shown for the first time has a raster to stand in while its own size is made.
     void prewarm(float unitPixels);
 
     // Takes in the rasters the workers have finished (call once a frame).
@@ -90,7 +99,6 @@ private:
         const Uint32* pixels = nullptr;
         int pitch = 0;
         PixelRuns runs;
-        bool kept = false;  // made by prewarm: never freed for being old
     };
     struct File {
         bool loaded = false;  // the file was read (vector art) or at least tried
@@ -115,7 +123,6 @@ private:
         int width, height;        // then stretch to this (0: keep)
         float turn;               // then turn by this many degrees clockwise
         bool urgent;              // a frame waits for it
-        bool kept = false;        // a prewarmed raster
         SDL_Surface* result = nullptr;
         PixelRuns runs;  // of the result
     };
@@ -144,6 +151,7 @@ private:
     int maxTextureSize_ = 4096;
     bool software_ = false;  // textures are memory the program may read
     std::size_t bytes_ = 0;
+    std::size_t budget_ = kBudgetScreens * 480 * 800 * 4;
     std::uint64_t rasterised_ = 0;
     std::uint64_t frame_ = 0;  // the frame last asked about
 
