@@ -2,8 +2,13 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 #include "TempDir.h"
 #include "engine/SpriteLibrary.h"
@@ -244,6 +249,45 @@ TEST_F(OffscreenRenderer, FlipsAndTurnsLikeTheWorld) {
         check("above", 240, 360, c.above);
         check("below", 240, 440, c.below);
     }
+}
+
+// A screenshot waits for every raster its frame needs at its own size (turned copies too), however
+// slowly the workers make them: taken again and again on a busy machine, it is the same picture.
+TEST_F(OffscreenRenderer, ScreenshotsAreWholeAndAlikeWhileTheMachineIsBusy) {
+    DrawList frame = blackFrame();
+    const char* names[] = {"split", "red", "wide"};
+    for (int i = 0; i < 24; ++i) {
+        const float size = 0.5f + 0.04f * static_cast<float>(i);  // one file at many sizes
+        frame.items.push_back(sprite(names[i % 3], {-2.5f + static_cast<float>(i % 6), -3.75f + 1.5f * static_cast<float>(i / 6)},
+                                     {size, size}, i % 2 ? 17.0f * static_cast<float>(i) : 0));
+    }
+    auto bytes = [&] {
+        std::ifstream in(dir.file("shot.png"), std::ios::binary);
+        std::ostringstream data;
+        data << in.rdbuf();
+        return data.str();
+    };
+    auto first = shoot(frame);
+    for (const DrawItem& item : frame.items) {  // every sprite is there
+        const int x = static_cast<int>(240 + item.center.x * 80), y = static_cast<int>(400 - item.center.y * 80);
+        EXPECT_GT(first->at(x, y).r + first->at(x, y).g + first->at(x, y).b, 100) << item.sprite << " at " << x << ", " << y;
+    }
+    const std::string expected = bytes();
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> busy;
+    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+        busy.emplace_back([&stop] {
+            while (!stop.load(std::memory_order_relaxed)) {
+            }
+        });
+    std::vector<std::string> shots;
+    for (int i = 0; i < 4; ++i) {
+        shoot(frame);
+        shots.push_back(bytes());
+    }
+    stop = true;
+    for (auto& t : busy) t.join();
+    for (std::size_t i = 0; i < shots.size(); ++i) EXPECT_TRUE(shots[i] == expected) << "screenshot " << i << " differs";
 }
 
 TEST_F(OffscreenRenderer, TintsAndFadesWithTheItemColour) {

@@ -182,6 +182,7 @@ bool SdlRenderer::solidFill(const std::string& sprite, Op& op) const {
 
 bool SdlRenderer::usable(const SpriteTextures::Texture& t, Op& op) {
     if (t.pending) waiting_ = true;  // drawn once the frame's missing rasters are made
+    if (t.standIn) standIn_ = true;
     if (!t.texture) return false;
     if (t.solid && op.angle == 0) {
         // Flat art is a filled rectangle in its colour times the tint: no raster to copy.
@@ -676,7 +677,7 @@ void SdlRenderer::evictNow() {
 #endif
 }
 
-void SdlRenderer::draw(const DrawList& frame) {
+void SdlRenderer::draw(const DrawList& frame, bool complete) {
     if (!target_->renderer) return;
     if (target_->texturesLost) {
         sprites_.clear();
@@ -686,16 +687,29 @@ void SdlRenderer::draw(const DrawList& frame) {
     ++frame_;
     View view = viewOf(frame);
     std::vector<Op> ops;
-    gather(frame, view, ops);
+    gather(frame, view, ops, complete);
     pixelsDrawn_ = 0;
     paint(frame, view, ops, nullptr);
     dropOldCopies();
     evictNow();
 }
 
-void SdlRenderer::gather(const DrawList& frame, const View& view, std::vector<Op>& ops) {
+void SdlRenderer::gather(const DrawList& frame, const View& view, std::vector<Op>& ops, bool complete) {
     sprites_.setScreen(view.outputWidth, view.outputHeight);
     sprites_.pickUp();
+    if (complete) {
+        // A screenshot shows every sprite from its own raster, whatever the workers were busy with:
+        // the frame is gathered again until it asks for nothing new and nothing stands in.
+        for (int round = 0; round < 4; ++round) {
+            const std::uint64_t asked = sprites_.rasterised();
+            waiting_ = standIn_ = false;
+            ops.clear();
+            collect(frame, view, ops);
+            if (!waiting_ && !standIn_ && sprites_.rasterised() == asked) return;
+            sprites_.finishAll();
+        }
+        return;
+    }
     waiting_ = false;
     collect(frame, view, ops);
     if (!waiting_) return;
@@ -774,7 +788,7 @@ bool SdlRenderer::screenshot(const DrawList& frame, const std::string& pngPath) 
         logError("screenshot " + pngPath + ": no offscreen surface to draw into");
         return false;
     }
-    draw(frame);
+    draw(frame, true);
     SDL_RenderFlush(target_->renderer);
     // The file is closed here, not by IMG_SavePNG, which ignores a failed close: that is where a
     // full disk shows.

@@ -31,8 +31,9 @@ public:
     void present(const DrawList& frame) override;
     bool screenshot(const DrawList& frame, const std::string& pngPath) override;
 
-    // Draws the whole frame into the target without showing it.
-    void draw(const DrawList& frame);
+    // Draws the whole frame into the target without showing it; `complete`: every sprite from its
+    // own raster, waiting for them as long as it takes (screenshots).
+    void draw(const DrawList& frame, bool complete = false);
     const Target& target() const { return *target_; }
 
     // What the last present did: whether a new picture went to the display, how many output
@@ -71,7 +72,7 @@ private:
     };
 
     View viewOf(const DrawList& frame) const;
-    void gather(const DrawList& frame, const View& view, std::vector<Op>& ops);
+    void gather(const DrawList& frame, const View& view, std::vector<Op>& ops, bool complete = false);
     void collect(const DrawList& frame, const View& view, std::vector<Op>& ops);
     bool usable(const SpriteTextures::Texture& t, Op& op);
     bool solidFill(const std::string& sprite, Op& op) const;  // flat art: a rectangle of its colour
@@ -115,6 +116,7 @@ private:
     int shownWidth_ = 0, shownHeight_ = 0;
     bool presented_ = false;
     bool waiting_ = false;
+    bool standIn_ = false;  // a sprite of the frame being gathered is drawn from another size's raster
     bool prewarmed_ = false;  // a sprite of the frame being gathered has no raster yet
     long long pixelsDrawn_ = 0;
     double presentSeconds_ = 0;

@@ -566,7 +566,11 @@ SpriteTextures::Texture SpriteTextures::exact(const std::string& name, int width
     std::uint64_t& asked = f->askedAt[key];
     const bool steady = asked != 0 && asked + 1 >= frame;
     asked = frame;
-    if (!steady && !f->rasters.empty()) return nearest(*f, width, frame);
+    if (!steady && !f->rasters.empty()) {
+        Texture t = nearest(*f, width, frame);
+        t.standIn = true;
+        return t;
+    }
 
     // Rasterised to cover the size with the art's proportions, then stretched to it exactly.
     return request(*f, key, coverWidth(*f, width, height), coverHeight(*f, width, height), width, height, frame);
