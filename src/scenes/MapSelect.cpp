@@ -37,7 +37,8 @@ GameObject* makeLevelButton(Engine& eng) {
     t->localScale = {0.68f, 0.68f, 1};
     t->AddComponent<SpriteDisplay>()->sprite = "level_button";
     t->AddComponent<BoxCollider>();
-    auto* stars = spriteObject(t, "star", "stars_0", {0, -0.53f, -0.1f}, {1.1f, 1.1f, 1});
+    // The rating sits over the button's lower edge, clear of the row below.
+    auto* stars = spriteObject(t, "star", "stars_0", {0, -0.46f, -0.1f}, {1.0f, 1.0f, 1});
     label(t, "number", "", {0, 0.07f, -0.1f}, 0.52f);
     animator(t, "button_press", false);
     auto* b = t->AddComponent<level>();
