@@ -3,13 +3,20 @@
 // transfer is bounded: http and https only (redirects included), a size cap counted as the bytes
 // arrive, a connect and a total time limit. A cancel stops a transfer at once, whatever the server
 // is doing; so does shutting down.
+//
+// libcurl (and the TLS, Kerberos and LDAP libraries it brings) is loaded with the first download,
+// not when the program starts: a session that downloads nothing never maps it. Its header gives
+// the types and constants; the functions come from the library as it loads.
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "../Backends.h"
@@ -17,6 +24,67 @@
 
 namespace engine::backends {
 namespace {
+
+struct CurlLibrary {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_setopt) multi_setopt = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_multi_poll) multi_poll = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    std::string error;  // why it could not be loaded ("" when it was)
+
+    // Loaded once for the whole process, and kept.
+    static const CurlLibrary& get() {
+        static const CurlLibrary library = load();
+        return library;
+    }
+
+private:
+    static CurlLibrary load() {
+        CurlLibrary c;
+        void* handle = nullptr;
+        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4"})
+            if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!handle) {
+            const char* why = dlerror();
+            c.error = std::string("libcurl cannot be loaded") + (why ? std::string(": ") + why : std::string());
+            return c;
+        }
+        bool all = true;
+        auto bind = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            if (!function) all = false;
+        };
+        bind(c.global_init, "curl_global_init");
+        bind(c.multi_init, "curl_multi_init");
+        bind(c.multi_setopt, "curl_multi_setopt");
+        bind(c.multi_cleanup, "curl_multi_cleanup");
+        bind(c.multi_wakeup, "curl_multi_wakeup");
+        bind(c.multi_add_handle, "curl_multi_add_handle");
+        bind(c.multi_remove_handle, "curl_multi_remove_handle");
+        bind(c.multi_perform, "curl_multi_perform");
+        bind(c.multi_info_read, "curl_multi_info_read");
+        bind(c.multi_poll, "curl_multi_poll");
+        bind(c.easy_init, "curl_easy_init");
+        bind(c.easy_setopt, "curl_easy_setopt");
+        bind(c.easy_cleanup, "curl_easy_cleanup");
+        bind(c.easy_getinfo, "curl_easy_getinfo");
+        bind(c.easy_strerror, "curl_easy_strerror");
+        if (!all) c.error = "the libcurl found is too old (it lacks functions this game uses)";
+        else if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.error = "libcurl does not start";
+        return c;
+    }
+};
 
 class CurlDownloader final : public Downloader {
 public:
@@ -28,9 +96,9 @@ public:
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
-        curl_multi_wakeup(multi_);
+        curl().multi_wakeup(multi_);
         worker_.join();
-        curl_multi_cleanup(multi_);
+        curl().multi_cleanup(multi_);
     }
 
     void start(std::uint64_t id, const std::string& url, Kind kind) override {
@@ -44,7 +112,7 @@ public:
             std::lock_guard lock(mutex_);
             incoming_.push_back({id, url, kind});
         }
-        curl_multi_wakeup(multi_);
+        curl().multi_wakeup(multi_);
     }
 
     void cancel(std::uint64_t id) override {
@@ -53,7 +121,7 @@ public:
             std::lock_guard lock(mutex_);
             cancelled_.push_back(id);
         }
-        curl_multi_wakeup(multi_);
+        curl().multi_wakeup(multi_);
     }
 
     std::vector<Result> finished() override {
@@ -64,6 +132,8 @@ public:
     }
 
 private:
+    static const CurlLibrary& curl() { return CurlLibrary::get(); }
+
     struct Job {
         std::uint64_t id;
         std::string url;
@@ -81,21 +151,23 @@ private:
     // curl and the worker start with the first download, so a run that downloads nothing spends
     // nothing on them.
     bool begin(std::string& why) {
-        static std::once_flag global;
-        std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        if (!curl().error.empty()) {
+            why = curl().error;
+            return false;
+        }
         sdl::prepareDecoders();
-        CURLM* multi = curl_multi_init();
+        CURLM* multi = curl().multi_init();
         if (!multi) {
             why = "curl_multi_init failed";
             return false;
         }
-        curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, 6L);
-        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
+        curl().multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, 6L);
+        curl().multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
         multi_ = multi;
         try {
             worker_ = std::thread([this] { run(); });
         } catch (const std::exception& e) {
-            curl_multi_cleanup(multi_);
+            curl().multi_cleanup(multi_);
             multi_ = nullptr;
             why = e.what();
             return false;
@@ -119,30 +191,30 @@ private:
         auto t = std::make_unique<Transfer>();
         t->job = std::move(job);
         t->cap = t->job.kind == Kind::Text ? limits_.maxTextBytes : limits_.maxImageBytes;
-        CURL* e = curl_easy_init();
+        CURL* e = curl().easy_init();
         if (!e) return t;
         t->easy = e;
-        curl_easy_setopt(e, CURLOPT_URL, t->job.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connectSeconds * 1000));
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.totalSeconds * 1000));
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->cap));
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // compressed bodies are capped once unpacked
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlDownloader::receive);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "Lodestar");
-        curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+        curl().easy_setopt(e, CURLOPT_URL, t->job.url.c_str());
+        curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl().easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connectSeconds * 1000));
+        curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.totalSeconds * 1000));
+        curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->cap));
+        curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // compressed bodies are capped once unpacked
+        curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlDownloader::receive);
+        curl().easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+        curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(e, CURLOPT_USERAGENT, "Lodestar");
+        curl().easy_setopt(e, CURLOPT_PRIVATE, t.get());
 #if LIBCURL_VERSION_NUM >= 0x075700
         // Cancelling during a name lookup does not wait for the lookup to end.
-        curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+        curl().easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
 #endif
-        if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
-            curl_easy_cleanup(e);
+        if (curl().multi_add_handle(multi_, e) != CURLM_OK) {
+            curl().easy_cleanup(e);
             t->easy = nullptr;
         }
         return t;
@@ -150,8 +222,8 @@ private:
 
     void drop(Transfer& t) {
         if (!t.easy) return;
-        curl_multi_remove_handle(multi_, t.easy);
-        curl_easy_cleanup(t.easy);
+        curl().multi_remove_handle(multi_, t.easy);
+        curl().easy_cleanup(t.easy);
         t.easy = nullptr;
     }
 
@@ -159,13 +231,13 @@ private:
         Result r;
         r.id = t.job.id;
         long status = 0;
-        if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (t.easy) curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         if (!t.easy) {
             r.error = "the download could not be started";
         } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             r.error = "more than the " + std::to_string(t.cap) + " bytes accepted";
         } else if (code != CURLE_OK) {
-            r.error = t.error[0] ? std::string(t.error) : std::string(curl_easy_strerror(code));
+            r.error = t.error[0] ? std::string(t.error) : std::string(curl().easy_strerror(code));
         } else if (status < 200 || status > 299) {
             r.error = "HTTP " + std::to_string(status);
         } else if (t.job.kind == Kind::Image) {
@@ -204,12 +276,12 @@ private:
                 }
 
             int running = 0;
-            curl_multi_perform(multi_, &running);
+            curl().multi_perform(multi_, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+            while (CURLMsg* msg = curl().multi_info_read(multi_, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Transfer* raw = nullptr;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+                curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
                 const CURLcode code = msg->data.result;
                 auto it = raw ? transfers.find(raw->job.id) : transfers.end();
                 if (it == transfers.end()) continue;
@@ -219,7 +291,7 @@ private:
                 std::lock_guard lock(mutex_);
                 done_.push_back(std::move(r));
             }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            curl().multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
         for (auto& [id, t] : transfers) drop(*t);
     }
