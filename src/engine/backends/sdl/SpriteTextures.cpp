@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +115,41 @@ float svgAspect(const std::string& source) {
     return w > 0 && h > 0 ? w / h : 0;
 }
 
+// The SVG text with its root element drawn at exactly width x height pixels, the art stretched to
+// fill them (the rasteriser honours preserveAspectRatio="none"); with `rows`, only the band of
+// `rows` pixel rows from `top`. Empty when the text has no root element with a size.
+std::string svgSized(const std::string& source, int width, int height, int top, int rows) {
+    auto start = source.find("<svg");
+    if (start == std::string::npos) return {};
+    auto end = source.find('>', start);
+    if (end == std::string::npos) return {};
+    std::string tag = source.substr(start, end - start);
+    if (!tag.empty() && tag.back() == '/') return {};
+    for (char& c : tag)
+        if (c == '\n' || c == '\t' || c == '\r') c = ' ';
+    float vx = svgAttribute(tag, "viewBox", 0), vy = svgAttribute(tag, "viewBox", 1);
+    float vw = svgAttribute(tag, "viewBox", 2), vh = svgAttribute(tag, "viewBox", 3);
+    if (!(vw > 0 && vh > 0)) vx = vy = 0, vw = svgAttribute(tag, "width"), vh = svgAttribute(tag, "height");
+    if (!(vw > 0 && vh > 0) || width <= 0 || height <= 0) return {};
+    for (const char* name : {" width=\"", " height=\"", " viewBox=\"", " preserveAspectRatio=\""}) {
+        auto at = tag.find(name);
+        if (at == std::string::npos) continue;
+        auto close = tag.find('"', at + std::strlen(name));
+        if (close == std::string::npos) return {};
+        tag.erase(at, close + 1 - at);
+    }
+    if (rows <= 0) top = 0, rows = height;
+    auto number = [](double v) {
+        char text[32];
+        auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+        return ec == std::errc() ? std::string(text, end) : std::string("0");
+    };
+    const double bandY = vy + static_cast<double>(vh) * top / height, bandH = static_cast<double>(vh) * rows / height;
+    tag += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(rows) + "\" viewBox=\"" + number(vx) +
+           " " + number(bandY) + " " + number(vw) + " " + number(bandH) + "\" preserveAspectRatio=\"none\"";
+    return source.substr(0, start) + tag + source.substr(end);
+}
+
 }  // namespace
 
 SpriteTextures::SpriteTextures(SDL_Renderer* renderer, const SpriteLibrary* library)
@@ -203,10 +239,17 @@ void SpriteTextures::report(const std::string& name, const std::string& path, co
 // rasteriser's red-blue order is turned round in place).
 
 SDL_Surface* SpriteTextures::make(const Job& job) {
-    // Both sides are given, so the raster fits inside the box whatever proportions the art has.
-    SDL_RWops* rw = SDL_RWFromConstMem(job.file->source.data(), static_cast<int>(job.file->source.size()));
+    // An exact size is drawn straight at that size (a band of it: those rows); a covering raster
+    // is given both sides, so that it fits inside the box whatever proportions the art has.
+    const int width = job.width, height = job.bandRows > 0 ? job.bandRows : job.height;
+    const std::string sized =
+        job.width > 0 ? svgSized(job.file->source, job.width, job.height, job.bandTop, job.bandRows) : std::string();
+    if (job.bands && sized.empty()) return nullptr;
+    const std::string& text = sized.empty() ? job.file->source : sized;
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     if (!rw) return nullptr;
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, job.boxWidth, job.boxHeight);
+    SDL_Surface* surface =
+        sized.empty() ? IMG_LoadSizedSVG_RW(rw, job.boxWidth, job.boxHeight) : IMG_LoadSizedSVG_RW(rw, width, height);
     SDL_RWclose(rw);
     if (!surface) return nullptr;
     if (surface->w <= 0 || surface->h <= 0) {
@@ -229,14 +272,14 @@ SDL_Surface* SpriteTextures::make(const Job& job) {
         surface = converted;
         if (!surface) return nullptr;
     }
-    if (job.width > 0 && (surface->w != job.width || surface->h != job.height)) {
-        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, surface->format->format);
-        if (sized && SDL_SoftStretchLinear(surface, nullptr, sized, nullptr) != 0) {
-            SDL_FreeSurface(sized);
-            sized = nullptr;
+    if (job.width > 0 && (surface->w != width || surface->h != height)) {
+        SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface->format->format);
+        if (stretched && SDL_SoftStretchLinear(surface, nullptr, stretched, nullptr) != 0) {
+            SDL_FreeSurface(stretched);
+            stretched = nullptr;
         }
         SDL_FreeSurface(surface);
-        surface = sized;
+        surface = stretched;
     }
     if (surface && job.turn != 0) {
         SDL_Surface* turned = turnedCopy(surface, job.turn);
@@ -256,15 +299,66 @@ void SpriteTextures::work() {
         ++busy_;
         lock.unlock();
         job.result = make(job);
-        if (job.result)
+        const bool whole = !job.bands || (finishBand(job), job.bandRows == 0);
+        if (whole && job.result)
             job.runs = PixelRuns::of(static_cast<const Uint32*>(job.result->pixels), job.result->pitch / 4,
                                      job.result->w, job.result->h);
         lock.lock();
         --busy_;
         if (job.urgent) --urgent_;
-        finished_.push_back(job);
+        if (whole) finished_.push_back(job);
         done_.notify_all();
     }
+}
+
+void SpriteTextures::finishBand(Job& job) {
+    Bands& bands = *job.bands;
+    SDL_Surface* band = job.result;
+    job.result = nullptr;
+    if (band && band->w == bands.target->w && band->h == job.bandRows)
+        for (int y = 0; y < band->h; ++y)
+            std::memcpy(static_cast<Uint8*>(bands.target->pixels) + static_cast<std::ptrdiff_t>(job.bandTop + y) * bands.target->pitch,
+                        static_cast<const Uint8*>(band->pixels) + static_cast<std::ptrdiff_t>(y) * band->pitch,
+                        static_cast<std::size_t>(band->w) * 4);
+    else
+        bands.failed = true;
+    if (band) SDL_FreeSurface(band);
+    if (bands.left.fetch_sub(1, std::memory_order_acq_rel) != 1) return;  // other bands are still being made
+    // The last band hands the whole raster on, as if it had been made in one go.
+    if (!bands.failed) std::swap(job.result, bands.target);
+    job.bandRows = 0;
+}
+
+void SpriteTextures::enqueue(Job job) {
+    // What a frame waits for goes first; a better size for a sprite already shown can wait. A large
+    // exact raster is cut into bands of rows, made side by side.
+    constexpr int kBandPixels = 96 * 1024, kBandRows = 64;
+    const int count = job.width > 0 && job.turn == 0 && job.width * job.height >= kBandPixels
+                          ? std::min(kMaxWorkers, job.height / kBandRows)
+                          : 1;
+    std::vector<Job> parts;
+    if (count > 1) {
+        auto bands = std::make_shared<Bands>();
+        bands->target = SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (bands->target) {
+            bands->left = count;
+            for (int i = 0; i < count; ++i) {
+                Job part = job;
+                part.bands = bands;
+                part.bandTop = job.height * i / count;
+                part.bandRows = job.height * (i + 1) / count - part.bandTop;
+                parts.push_back(part);
+            }
+        }
+    }
+    if (parts.empty()) parts.push_back(job);
+    if (job.urgent) {
+        queue_.insert(queue_.begin(), parts.begin(), parts.end());
+        urgent_ += static_cast<int>(parts.size());
+    } else {
+        queue_.insert(queue_.end(), parts.begin(), parts.end());
+    }
+    startWorkers();
 }
 
 SpriteTextures::Texture SpriteTextures::request(File& file, std::uint64_t key, int boxWidth, int boxHeight, int width,
@@ -276,16 +370,8 @@ SpriteTextures::Texture SpriteTextures::request(File& file, std::uint64_t key, i
         ++rasterised_;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            // What a frame waits for goes first; a better size for a sprite already shown can wait.
-            Job job{&file, key, std::clamp(boxWidth, 1, maxTextureSize_), std::clamp(boxHeight, 1, maxTextureSize_),
-                    width, height, turn, t.pending, nullptr, {}};
-            if (job.urgent) {
-                queue_.push_front(job);
-                ++urgent_;
-            } else {
-                queue_.push_back(job);
-            }
-            startWorkers();
+            enqueue({&file, key, std::clamp(boxWidth, 1, maxTextureSize_), std::clamp(boxHeight, 1, maxTextureSize_),
+                     width, height, turn, t.pending, nullptr, {}, nullptr});
         }
         wake_.notify_one();
     }
@@ -345,11 +431,9 @@ void SpriteTextures::prewarm(float unitPixels) {
         const std::uint64_t key = exactKey(std::min(width, maxTextureSize_), std::min(height, maxTextureSize_));
         f->making.insert(key);
         ++rasterised_;
-        Job job{f, key, width, height, width, height, 0.0f, false, nullptr, {}};
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(job);
-            startWorkers();
+            enqueue({f, key, width, height, width, height, 0.0f, false, nullptr, {}, nullptr});
         }
         wake_.notify_one();
     }
@@ -358,7 +442,7 @@ void SpriteTextures::prewarm(float unitPixels) {
 void SpriteTextures::startWorkers() {
     if (!workers_.empty()) return;
     unsigned cores = std::thread::hardware_concurrency();
-    int count = std::clamp(static_cast<int>(cores) - 1, 1, 3);
+    int count = std::clamp(static_cast<int>(cores) - 1, 1, kMaxWorkers);
     for (int i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
 }
 

@@ -14,10 +14,12 @@
 // that its frame needs at once (`finish`), so they are made side by side.
 #include <SDL.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,6 +37,7 @@ public:
     // Rasters are held to this many screens' worth of pixels (the screen of the last frame drawn): a
     // full-screen background is one screen, 1.5 MB at 480 x 800 and 8.3 MB at 1080 x 1920.
     static constexpr std::size_t kBudgetScreens = 3;
+    static constexpr int kMaxWorkers = 4;  // threads that make rasters
 
     SpriteTextures(SDL_Renderer* renderer, const SpriteLibrary* library);
     ~SpriteTextures();
@@ -116,22 +119,35 @@ private:
         std::unordered_set<std::uint64_t> making;  // sizes handed to the workers
         std::unordered_map<std::uint64_t, std::uint64_t> askedAt;  // exact sizes asked for, by frame
     };
+    // A large raster is made in bands of rows by several workers at once, into one surface.
+    struct Bands {
+        SDL_Surface* target = nullptr;  // freed here unless the last band handed it on
+        std::atomic<int> left{0};
+        std::atomic<bool> failed{false};
+        ~Bands() {
+            if (target) SDL_FreeSurface(target);
+        }
+    };
     struct Job {
         File* file;
         std::uint64_t key;
-        int boxWidth, boxHeight;  // rasterise to fit inside
-        int width, height;        // then stretch to this (0: keep)
+        int boxWidth, boxHeight;  // rasterise to fit inside (covering rasters)
+        int width, height;        // or stretched to exactly this (0: keep the proportions)
         float turn;               // then turn by this many degrees clockwise
         bool urgent;              // a frame waits for it
         SDL_Surface* result = nullptr;
         PixelRuns runs;  // of the result
+        std::shared_ptr<Bands> bands;  // this job is rows [bandTop, bandTop + bandRows) of them
+        int bandTop = 0, bandRows = 0;
     };
 
     File* file(const std::string& name);
     Texture request(File& file, std::uint64_t key, int boxWidth, int boxHeight, int width, int height,
                     std::uint64_t frame, float turn = 0);
     void work();
-    void startWorkers();  // with the queue's lock held
+    void startWorkers();      // with the queue's lock held
+    void enqueue(Job job);    // with the queue's lock held; large rasters go in bands
+    void finishBand(Job& job);  // a band is made: copies it in, and completes the raster after the last one
     static SDL_Surface* make(const Job& job);
     void take(Job& job);
     Texture keep(File& file, std::uint64_t key, SDL_Surface* surface, std::uint64_t frame, PixelRuns runs = {});
