@@ -182,7 +182,7 @@ int run(const CommandLine& cl) {
             std::cerr << "lodestar: cannot open a window (try --headless)\n";
             return 1;
         }
-        eng.setAudio(engine::backends::createAudio(config.resourcesDir + "/Sounds"));
+        eng.setAudio(engine::backends::createLaterAudio(config.resourcesDir + "/Sounds"));  // opened after the first frame
         // The first scene is laid out for the window as it opened.
         engine::InputState& first = replay ? windowInput : eng.input;
         window->poll(first);
@@ -324,7 +324,10 @@ int run(const CommandLine& cl) {
                 mostTextureBytes = std::max(mostTextureBytes, window->textureBytes());
                 figures.parts[FrameStats::Present] = window->presentSeconds();
                 figures.parts[FrameStats::Draw] = now - drawStart - window->presentSeconds();
-                if (figures.presented && firstShown == 0) firstShown = now;
+                if (figures.presented && firstShown == 0) {
+                    firstShown = now;
+                    engine::backends::openLaterAudio(eng.audio());
+                }
                 if (++fpsCount, now - fpsSince >= 0.5) {
                     fps = fpsCount / (now - fpsSince);
                     fpsCount = 0;

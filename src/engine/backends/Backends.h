@@ -70,6 +70,10 @@ std::unique_ptr<Renderer> createOffscreenRenderer(const RenderConfig& config);
 
 // SDL_mixer sound output; a silent device when no sound device can be opened.
 std::unique_ptr<AudioDevice> createAudio(const std::string& soundsDir);
+// The same, opened only by openLaterAudio (a window's first frame does not wait for the sound
+// device): what is asked for before is played then.
+std::unique_ptr<AudioDevice> createLaterAudio(const std::string& soundsDir);
+void openLaterAudio(AudioDevice& audio);  // does nothing to other devices
 std::unique_ptr<AudioDevice> createSilentAudio();
 
 // SQLite settings store in `directory` (created when missing), file "settings.db".

@@ -145,6 +145,34 @@ TEST_F(DummyDeviceAudio, ALoopingOggClipIsStreamedNotLoadedWhole) {
     EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
+// A window opens the sound device after its first frame: what the game asked for before is heard then.
+TEST(LaterAudio, WhatIsAskedBeforeTheDeviceOpensPlaysWhenItDoes) {
+    AudioDriver driver("dummy");
+    TempDir dir;
+    dir.write("pop.wav", toneWav(0.5));
+    dir.write("music.wav", toneWav(2.0));
+    auto audio = engine::backends::createLaterAudio(dir.path().string());
+    ASSERT_NE(audio, nullptr);
+    const int music = audio->startLoop("music", 0.5f, true);
+    const int gone = audio->startLoop("music", 1, true);
+    ASSERT_GE(music, 0);
+    audio->setMuted(music, true);
+    audio->stop(gone);
+    audio->playOneShot("pop", 1);
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the device opened before it was asked to";
+
+    engine::backends::openLaterAudio(*audio);
+    ASSERT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(Mix_Playing(0), 1);  // the loop that was not stopped, on the first loop channel
+    EXPECT_EQ(Mix_Playing(1), 0);
+    EXPECT_EQ(Mix_Volume(0, -1), 0);  // still muted
+    EXPECT_EQ(Mix_Playing(-1), 2);    // and the one-shot
+    audio->setMuted(music, false);
+    EXPECT_EQ(Mix_Volume(0, -1), 64);
+    audio->stop(music);
+    EXPECT_EQ(Mix_Playing(0), 0);
+}
+
 TEST_F(DummyDeviceAudio, MissingAndBrokenClipsAreSkippedAndReportedOnce) {
     testing::internal::CaptureStderr();
     for (int i = 0; i < 3; ++i) {
