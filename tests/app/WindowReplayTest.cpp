@@ -380,4 +380,31 @@ TEST_F(WindowReplayTest, TheScenesAreLaidOutForTheWindowsOwnSizeAndF11GoesFullSc
     EXPECT_EQ(*status, 0) << readFile(dir.file("window.log"));
 }
 
+// A click whose press and release reach the window between two frames (a touchpad's tap, a
+// quick click) presses the button like a slower one.
+TEST_F(WindowReplayTest, AQuickClickPressesAMenuButton) {
+    auto game = play("--scene HomeScene --frames 1200 --data-dir " + dir.file("data") + " --dump-state " +
+                     dir.file("window.jsonl") + " --dump-every 10");
+    ASSERT_TRUE(game->started());
+    std::optional<nlohmann::json> dump;
+    ASSERT_TRUE(eventually(60, [&] {
+        dump = latestDump(dir.file("window.jsonl"));
+        return dump && (*dump)["scene"] == "HomeScene" && (*dump)["gameTime"].get<double>() > 2.0;
+    })) << readFile(dir.file("window.log"));
+    std::optional<std::pair<double, double>> arcade;
+    for (auto& o : (*dump)["objects"])
+        if (o["name"] == "Arcade")
+            arcade = std::make_pair(240 + o["world"][0].get<double>() * 80, 400 - o["world"][1].get<double>() * 80);
+    ASSERT_TRUE(arcade);
+    const std::string window = gameWindow();
+    auto [x, y] = toWindow(window, arcade->first, arcade->second);
+    xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    EXPECT_TRUE(eventually(30, [&] {
+        auto now = latestDump(dir.file("window.jsonl"));
+        return now && (*now)["scene"] == "WorldSelect";
+    })) << "the quick click on Arcade was lost";
+    game->terminate();
+    game->wait(30);
+}
+
 }  // namespace

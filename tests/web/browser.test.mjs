@@ -153,14 +153,15 @@ function findSwap(s) {
 }
 
 // A finger's tap (down, a few frames, up) on the active scene object of that name (and, when
-// given, whose fields pass `which`).
-async function tapObject(page, name, which = () => true) {
+// given, whose fields pass `which`), held `hold` ms: 0 lifts the finger at once, so that the touch
+// and its end reach the game between the same two frames.
+async function tapObject(page, name, which = () => true, hold = 100) {
   const object = (await state(page)).objects.find((o) => o.name === name && o.active && which(o.fields));
   assert.ok(object, `there is a ${name}`);
   const point = await page.evaluate(([x, y]) => window.lodestarPage.worldPoint(x, y), object.world);
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: point.x, y: point.y }] });
-  await page.waitForTimeout(100);
+  if (hold > 0) await page.waitForTimeout(hold);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await cdp.detach();
 }
@@ -291,7 +292,7 @@ test('a won level survives a reload', async () => {
   await load(page, '');
   await sceneIs(page, 'HomeScene');
   await page.waitForTimeout(1200);
-  await tapObject(page, 'Arcade');
+  await tapObject(page, 'Arcade', () => true, 0);  // a quick tap works like any other
   await sceneIs(page, 'WorldSelect');
   await tapObject(page, 'World1');
   await sceneIs(page, 'MapSelect');

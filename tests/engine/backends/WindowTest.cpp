@@ -113,13 +113,25 @@ TEST_F(DummyVideoWindow, MouseBecomesThePointerInLayoutPixels) {
     EXPECT_NEAR(input.pointer.x, 480, 2.5);
     EXPECT_NEAR(input.pointer.y, 0, 1.5);
 
-    // A quick click inside one frame reports both.
+    // A quick click inside one frame is a press held for that frame and a release the next; the
+    // events behind it wait their turn.
     mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
-    mouse(SDL_MOUSEBUTTONUP, 10, 10);
+    mouse(SDL_MOUSEBUTTONUP, 12, 10);
+    mouse(SDL_MOUSEBUTTONDOWN, 20, 10);
     ASSERT_TRUE(window->poll(input));
     EXPECT_TRUE(input.pressed);
+    EXPECT_FALSE(input.released);
+    EXPECT_TRUE(input.held);
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_FALSE(input.pressed);
     EXPECT_TRUE(input.released);
     EXPECT_FALSE(input.held);
+    EXPECT_NEAR(input.pointer.x, 12 * 480.0 / width, 1.5);
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_TRUE(input.pressed);
+    mouse(SDL_MOUSEBUTTONUP, 20, 10);
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_TRUE(input.released);
 
     // Other buttons and mouse events made up from touches are not the pointer.
     mouse(SDL_MOUSEBUTTONDOWN, 10, 10, 0, SDL_BUTTON_RIGHT);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "../QuickTaps.h"
 #include "SdlRenderer.h"
 
 namespace engine::backends::sdl {
@@ -49,8 +50,9 @@ public:
         functionKeys_ = 0;
         if (!icon_.empty() && !target_->redrawAll) setIcon();  // once the first frame is shown
         bool open = true;
+        bool more = !taps_.reportKept(input);
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (more && SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT:
                     open = false;
@@ -85,9 +87,7 @@ public:
                     if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
                         break;
                     mouseDown_ = false;
-                    input.pointer = fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                    input.released = true;
-                    input.held = false;
+                    release(input, fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), more);
                     break;
                 case SDL_MOUSEMOTION:
                     if (e.motion.which == SDL_TOUCH_MOUSEID || finger_) break;
@@ -106,9 +106,7 @@ public:
                 case SDL_FINGERUP:
                     if (!finger_ || *finger_ != e.tfinger.fingerId) break;
                     finger_.reset();
-                    input.pointer = fromTouch(e.tfinger.x, e.tfinger.y);
-                    input.released = true;
-                    input.held = false;
+                    release(input, fromTouch(e.tfinger.x, e.tfinger.y), more);
                     break;
                 case SDL_RENDER_TARGETS_RESET:
                 case SDL_RENDER_DEVICE_RESET:
@@ -123,6 +121,17 @@ public:
     }
 
 private:
+    // The pointer lets go at `point`, now or, after a press in this same poll, next frame.
+    void release(InputState& input, Vec3 point, bool& more) {
+        if (taps_.keep(input, point)) {
+            more = false;
+            return;
+        }
+        input.pointer = point;
+        input.released = true;
+        input.held = false;
+    }
+
     void setIcon() {
         std::error_code ec;
         if (std::filesystem::exists(icon_, ec)) {
@@ -169,6 +178,7 @@ private:
     std::string drawingName_;
     std::string icon_;  // the icon's file, until it is set
     bool mouseDown_ = false;
+    QuickTaps taps_;
     std::optional<SDL_FingerID> finger_;
     unsigned functionKeys_ = 0;  // bit n - 1 for Fn
 };

@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "../QuickTaps.h"
 #include "Browser.h"
 #include "WebGlRenderer.h"
 
@@ -42,6 +43,7 @@ public:
         lodestar_canvas_size(&input.outputWidth, &input.outputHeight);
         const Letterbox box = renderer_->letterbox();
         float x = 0, y = 0;
+        if (taps_.reportKept(input)) return true;  // the rest of the queue waits for the next frame
         while (int kind = lodestar_input_next(&x, &y)) {
             Vec3 point{box.toReferenceX(x), box.toReferenceY(y), 0};
             switch (kind) {
@@ -54,6 +56,7 @@ public:
                     input.pointer = point;
                     break;
                 case 3:  // up
+                    if (taps_.keep(input, point)) return true;
                     input.pointer = point;
                     input.released = true;
                     input.held = false;
@@ -77,6 +80,7 @@ private:
 
     std::unique_ptr<WebGlRenderer> owned_;
     WebGlRenderer* renderer_ = nullptr;
+    QuickTaps taps_;
 };
 
 }  // namespace
