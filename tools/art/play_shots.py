@@ -53,13 +53,13 @@ def main():
 
         runs = 0
 
-        def run(args, frames, shot=None, dump_every=None):
+        def run(args, frames, shot=None, dump_every=None, seed=1):
             """One headless run from a fresh store; returns the dumps when asked for."""
             nonlocal runs
             runs += 1
             data = os.path.join(work, f"data{runs}")
             cmd = [game, "--headless", "--resources", res, "--data-dir", data, "--density", density,
-                   "--frames", str(frames), "--seed", "1"] + args
+                   "--frames", str(frames), "--seed", str(seed)] + args
             if shot:
                 cmd += ["--screenshot", os.path.join(out, shot)]
             dump = os.path.join(work, f"dump{runs}.jsonl")
@@ -110,9 +110,13 @@ def main():
             nxt = first(classic, lambda s, d: s["MapLoader.MapPlayer.Level"] > start)
             if nxt:
                 run(["--classic", "--autoplay"], nxt + 20, "classic-next.png")
-        stuck = first(classic, lambda s, d: s["Menu.IsLose"])
+        # Seed 1's classic game outlasts the run; seed 2 runs out of moves after about three minutes.
+        ending = run(["--classic", "--autoplay"], 16000, dump_every=30, seed=2)
+        stuck = first(ending, lambda s, d: s["Menu.IsLose"])
         if stuck:
-            run(["--classic", "--autoplay"], stuck + 150, "lose-moves.png")
+            run(["--classic", "--autoplay"], stuck + 150, "lose-moves.png", seed=2)
+        else:
+            print("play_shots: classic mode with seed 2 did not run out of moves; no lose-moves.png", file=sys.stderr)
         print(out)
     finally:
         shutil.rmtree(work, ignore_errors=True)
