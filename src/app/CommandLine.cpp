@@ -34,10 +34,11 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 const char* usageText() {
     return "Usage: lodestar [options]\n"
-           "  (no options)        play in a window, at the game's first scene\n"
+           "  (no options)        play in a window, from the splash screen and the home menu\n"
            "  --headless          no window and no sound; fixed 1/60 s steps\n"
            "  --frames N          stop after N frames (headless default: 600; 0 in a window: until closed)\n"
-           "  --until-end         stop as soon as the play is won or lost (with --frames as a cap)\n"
+           "  --until-end         stop in the frame the play is won or lost (with --frames as a cap), before\n"
+           "                      the end screen opens: nothing of that play is saved\n"
            "  --stats             print frame counts and frame work figures at the end (F3 shows them live)\n"
            "  --stats-from N      with --stats: count the frames from frame N on\n"
            "  --renderer R        draw a window with R: software or gpu (default: SDL_RENDER_DRIVER, else\n"
@@ -56,7 +57,8 @@ const char* usageText() {
            "  --dump-state FILE   write the game state as JSON at the end\n"
            "  --dump-every K      with --dump-state: one JSON object per line every K frames\n"
            "  --screenshot FILE   draw the last frame to a PNG (no display needed)\n"
-           "  --density D         pixels per screen pixel of screenshots (0.25 to 4, default 1)\n"
+           "  --density D         pixels per screen pixel of screenshots and the contact sheet (0.25 to 4,\n"
+           "                      default 1)\n"
            "  --window-size WxH   the window's (headless: the screen's) size in pixels, e.g. 1080x1920\n"
            "  --contact-sheet F   draw every sprite, named, on one PNG and exit\n"
            "  --catalogue URL     the games catalogue of the more-games panel for this run (http or https;\n"
