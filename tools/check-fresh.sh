@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the README's commands, or the whole CI, on a fresh Debian 12 made by debootstrap in a folder
 # (root only): a clone of this checkout's HEAD on a system that has nothing but Debian's minimal base
-# and git, so whatever the commands need has to come from tools/install-deps.sh.
+# and git (with CA certificates), so whatever the commands need has to come from tools/install-deps.sh.
 #
 #   tools/check-fresh.sh           tools/run-tests.sh there
 #   tools/check-fresh.sh --ci      .ci/run there, as CI runs it (CI=true, no input), with its timings
@@ -12,9 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:---tests}
 case $mode in
-  --tests) command=(tools/run-tests.sh) ;;
-  --ci) command=(env CI=true bash .ci/run) ;;
-  --play) command=(bash -c 'Xvfb -displayfd 3 -nolisten tcp 3>/tmp/display 2>/dev/null & x=$!; sleep 2
+  --tests) command=(tools/run-tests.sh); label=tools/run-tests.sh ;;
+  --ci) command=(env CI=true bash .ci/run); label=.ci/run ;;
+  --play) label='tools/play.sh under Xvfb'; command=(bash -c 'Xvfb -displayfd 3 -nolisten tcp 3>/tmp/display 2>/dev/null & x=$!; sleep 2
     export DISPLAY=:$(cat /tmp/display)
     tools/play.sh >/tmp/play.log 2>&1 & p=$!
     for i in $(seq 900); do xdotool search --name Lodestar >/dev/null && break; kill -0 $p || break; sleep 1; done
@@ -27,6 +27,12 @@ esac
 if [[ $(id -u) -ne 0 ]]; then
   echo "check-fresh.sh makes a Debian system in a folder and needs root" >&2
   exit 1
+fi
+# The mounts below are made in a mount namespace of the script's own: where / or /dev is shared (as
+# systemd mounts them), a devpts or tmpfs mounted over the copy's /dev would otherwise land on this
+# machine's /dev/pts and /dev/shm too. Whatever the script leaves mounted goes when it ends.
+if [[ -z ${CHECK_FRESH_NAMESPACE:-} ]]; then
+  exec env CHECK_FRESH_NAMESPACE=1 unshare --mount --propagation private "$PWD/tools/check-fresh.sh" "$@"
 fi
 tools/install-deps.sh --packaging  # debootstrap
 
@@ -68,7 +74,7 @@ if [[ $mode == --play ]]; then
   chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -q --no-install-recommends xvfb xdotool >/dev/null
 fi
-echo "check-fresh: ${command[*]} on a fresh Debian 12, at $(git log --oneline -1)"
+echo "check-fresh: $label on a fresh Debian 12, at $(git log --oneline -1)"
 start=$(date +%s)
 chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
   LANG=C.UTF-8 sh -c 'cd /root/lodestar && "$@"' check "${command[@]}" </dev/null
