@@ -5,6 +5,7 @@
 
 #include "engine/DataFile.h"
 #include "engine/Services.h"
+#include "progress/DataLoader.h"
 
 namespace app {
 
@@ -121,8 +122,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& 
             }
         } else if (opt == "--level") {
             if (!number(cl.launch.level)) return std::nullopt;
-            if (cl.launch.level < 1) {
-                error = "--level must be at least 1";
+            if (cl.launch.level < 1 || cl.launch.level > DataLoader::kLevels) {
+                error = "--level must be from 1 to " + std::to_string(DataLoader::kLevels);
                 return std::nullopt;
             }
             cl.launch.levelGiven = true;
