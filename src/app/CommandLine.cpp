@@ -46,7 +46,7 @@ const char* usageText() {
            "                      gpu when the machine has one)\n"
            "  --seed S            random seed; a run is reproducible from seed and input\n"
            "  --scene NAME        start at a scene (Loading, HomeScene, WorldSelect, MapSelect, PlayScene)\n"
-           "  --level L           the level record to play (with --map: its number, default 1)\n"
+           "  --level L           the level record to play, 1 to 297 (with --map: its number, default 1)\n"
            "  --map NAME          play the level file Resources/Maps/NAME in level mode\n"
            "  --classic           play classic mode\n"
            "  --board FILE        start position of the first fill (9 lines of 7 jewel types, 3b/3r/3c/3t, or '.')\n"
