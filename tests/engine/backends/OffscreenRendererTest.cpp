@@ -368,6 +368,53 @@ TEST_F(OffscreenRenderer, LinesOfALabelFollowItsAlignment) {
     }
 }
 
+TEST_F(OffscreenRenderer, TurnsTextAboutItsAnchor) {
+    // A quarter turn counter-clockwise stands a line on its anchor: a left-aligned one rises from
+    // it, a right-aligned one hangs below it, a centred one is centred on it.
+    struct Case {
+        int align;
+        bool above, below;
+    } cases[] = {{-1, true, false}, {1, false, true}, {0, true, true}};
+    for (const auto& c : cases) {
+        DrawList frame = blackFrame();
+        DrawItem line = text("MMMM", {0, 0}, 0.5f, c.align);  // 40 px tall, centred on x = 240
+        line.rotation = 90;
+        frame.items.push_back(line);
+        auto image = shoot(frame);
+        ASSERT_TRUE(image->ok());
+        const int above = image->brightIn(210, 0, 270, 397), below = image->brightIn(210, 403, 270, 800);
+        EXPECT_EQ(above > 0, c.above) << "align " << c.align << ": " << above << " bright pixels above";
+        EXPECT_EQ(below > 0, c.below) << "align " << c.align << ": " << below << " bright pixels below";
+        EXPECT_EQ(image->brightIn(0, 0, 210, 800) + image->brightIn(270, 0, 480, 800), 0) << "align " << c.align;
+    }
+}
+
+// A frame with much to draw is painted in strips of rows side by side: every row is painted, each
+// copy across the strips' edges.
+TEST_F(OffscreenRenderer, LargeFramesAreWholeInEveryRow) {
+    DrawList frame = blackFrame();
+    frame.items.push_back(sprite("split", {0, 0}, {6, 10}));  // the whole screen
+    frame.items.push_back(sprite("split", {0, 0}, {5, 9}, 180));
+    frame.items.push_back(sprite("white", {0.01f, 0}, {5.5f, 9.5f}, 0, {1, 1, 1, 0.5f}));  // off the pixel grid
+    OverlayItem veil;
+    veil.w = 480;
+    veil.h = 800;
+    veil.color = {0, 0, 0, 0.5f};
+    frame.overlay.push_back(veil);
+    auto image = shoot(frame);
+    ASSERT_TRUE(image->ok());
+    // At the sides the whole one under the veil; within, the turned one (its halves swapped) under
+    // the white and the veil.
+    const struct {
+        int x, fromRow, toRow;
+        Rgb colour;
+    } samples[] = {{10, 0, 800, {128, 0, 0}}, {470, 0, 800, {0, 0, 128}}, {100, 45, 755, {64, 64, 128}},
+                   {380, 45, 755, {128, 64, 64}}};
+    for (const auto& s : samples)
+        for (int y = s.fromRow; y < s.toRow; ++y)
+            ASSERT_TRUE(image->near(s.x, y, s.colour, 4)) << s.x << ", " << y << ": " << describe(image->at(s.x, y));
+}
+
 TEST_F(OffscreenRenderer, SkipsSpritesItCannotDrawAndSaysSoOnce) {
     DrawList frame = blackFrame();
     frame.items.push_back(sprite("not in the library", {-1.5f, 2}, {1, 1}));

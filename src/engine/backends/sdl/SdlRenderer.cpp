@@ -8,8 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace engine::backends::sdl {
 namespace {
@@ -19,6 +23,10 @@ constexpr std::uint64_t kKeepFrames = 300;
 constexpr std::uint64_t kEvictEvery = 60;
 // Changed parts of a software window are found on a grid of tiles this many pixels wide.
 constexpr int kTile = 16;
+// Frames that blend at least this many pixels are painted in strips on several threads, and new
+// copies of at least this many pixels in all are made on several.
+constexpr long long kWorkForStrips = 250000;
+constexpr long long kWorkForPainters = 40000;
 
 bool sameRect(const SDL_FRect& a, const SDL_FRect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -216,9 +224,21 @@ void SdlRenderer::addText(const DrawItem& item, const View& view, std::vector<Op
     float left = item.align < 0 ? anchor.x : item.align > 0 ? anchor.x - width : anchor.x - width * 0.5f;
     float top = anchor.y - height * 0.5f;
     if (scale == 1.0f) left = std::round(left), top = std::round(top);
+    if (target_->softwareDrawing && item.rotation == 0) {
+        // Where SDL's software renderer puts a scaled copy: corner and size cut to whole pixels.
+        // Drawn by hand, the text keeps that place.
+        width = static_cast<float>(static_cast<int>(width)), height = static_cast<float>(static_cast<int>(height));
+        left = static_cast<float>(static_cast<int>(left)), top = static_cast<float>(static_cast<int>(top));
+        if (width < 1 || height < 1) return;
+    }
     Op op;
     op.texture = text->texture;
     op.serial = text->serial;
+    op.pixels = text->pixels;
+    op.pitch = text->pitch;
+    op.textureWidth = text->width;
+    op.textureHeight = text->height;
+    if (text->pixels && !text->runs.empty()) op.runs = &text->runs;
     op.dst = {left, top, width, height};
     op.angle = -item.rotation;
     op.pivot = {anchor.x - left, height * 0.5f};
@@ -259,6 +279,11 @@ void SdlRenderer::addCaption(const std::string& caption, const View& view, std::
     Op line;
     line.texture = text->texture;
     line.serial = text->serial;
+    line.pixels = text->pixels;
+    line.pitch = text->pitch;
+    line.textureWidth = text->width;
+    line.textureHeight = text->height;
+    if (text->pixels && !text->runs.empty()) line.runs = &text->runs;
     line.dst = {plate.dst.x + margin, plate.dst.y + margin, static_cast<float>(text->width),
                 static_cast<float>(text->height)};
     line.color = {230, 255, 200, 255};
@@ -407,10 +432,10 @@ __attribute__((optimize("O3"))) void sampleRow(const Uint32* texels, int pitch, 
 // moves by a fixed step along a row. `row(y, x, count, u, v, du, dv)` gets the run of pixels whose
 // points fall within a texel of the raster (in 1/65536 texels).
 template <typename Row>
-void eachRow(const SDL_FRect& dst, float angle, int flip, int textureWidth, int textureHeight, const SDL_Rect& part,
-             Row row) {
+void eachRow(const SDL_FRect& dst, SDL_FPoint pivot, float angle, int flip, int textureWidth, int textureHeight,
+             const SDL_Rect& part, Row row) {
     const double tw = textureWidth, th = textureHeight;
-    const double px = dst.x + dst.w * 0.5, py = dst.y + dst.h * 0.5;
+    const double px = dst.x + pivot.x, py = dst.y + pivot.y;  // turned about this point
     const double a = angle * 3.14159265358979 / 180.0, c = std::cos(a), s = std::sin(a);
     const double kx = tw / dst.w, ky = th / dst.h;
     // u = kx * (c (X - px) + s (Y - py) + px - dst.x), v = ky * (-s (X - px) + c (Y - py) + py - dst.y)
@@ -446,7 +471,7 @@ void eachRow(const SDL_FRect& dst, float angle, int flip, int textureWidth, int 
 void SdlRenderer::blendTransformed(SDL_Surface* screen, const SDL_Rect& clip, const Op& op) {
     SDL_Rect box = op.bounds(), part;
     if (!SDL_IntersectRect(&box, &clip, &part)) return;
-    eachRow(op.dst, op.angle, op.flip, op.textureWidth, op.textureHeight, part,
+    eachRow(op.dst, op.turnedAbout(), op.angle, op.flip, op.textureWidth, op.textureHeight, part,
             [&](int y, int x, int count, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv) {
                 auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch) + x;
                 sampleRow<true>(op.pixels, op.pitch, op.textureWidth, op.textureHeight, to, count, u, v, du, dv,
@@ -454,10 +479,25 @@ void SdlRenderer::blendTransformed(SDL_Surface* screen, const SDL_Rect& clip, co
             });
 }
 
-std::optional<SdlRenderer::Op> SdlRenderer::transformedCopy(const Op& op, const View& view) {
+void SdlRenderer::fillCopy(const PendingCopy& pending) {
+    Copy& copy = *pending.copy;
+    const Op& op = pending.source;
+    const SDL_Rect& box = copy.box;
+    eachRow(pending.dst, op.turnedAbout(), op.angle, op.flip, op.textureWidth, op.textureHeight, box,
+            [&](int y, int x, int count, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv) {
+                Uint32* to = copy.pixels.data() + static_cast<std::ptrdiff_t>(y - box.y) * box.w + (x - box.x);
+                sampleRow<false>(op.pixels, op.pitch, op.textureWidth, op.textureHeight, to, count, u, v, du, dv);
+            });
+    copy.runs = PixelRuns::of(copy.pixels.data(), box.w, box.w, box.h);
+}
+
+std::optional<SdlRenderer::Op> SdlRenderer::transformedCopy(const Op& op, const View& view,
+                                                            std::vector<PendingCopy>* later) {
     // Sprites scaled, turned or flipped alike in a frame (jewels that turn together, explosions
     // that grow together) share one copy made for the first of them, placed to the nearest pixel.
-    CopyKey key{op.serial, op.dst.w, op.dst.h, op.angle, op.flip};
+    // The point turned about matters only to a turned copy.
+    const SDL_FPoint pivot = op.angle != 0 ? op.turnedAbout() : SDL_FPoint{0, 0};
+    CopyKey key{op.serial, op.dst.w, op.dst.h, op.angle, pivot.x, pivot.y, op.flip};
     auto it = copies_.find(key);
     if (it == copies_.end()) {
         Copy copy;
@@ -471,15 +511,12 @@ std::optional<SdlRenderer::Op> SdlRenderer::transformedCopy(const Op& op, const 
         // Copies of one frame stay within about two screens.
         if (copyBytes_ + bytes > static_cast<std::size_t>(view.outputWidth) * view.outputHeight * 8) return std::nullopt;
         copy.box = box;
-        copy.pixels.assign(static_cast<std::size_t>(box.w) * box.h, 0);
-        eachRow(local.dst, op.angle, op.flip, op.textureWidth, op.textureHeight, box,
-                [&](int y, int x, int count, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv) {
-                    Uint32* to = copy.pixels.data() + static_cast<std::ptrdiff_t>(y - box.y) * box.w + (x - box.x);
-                    sampleRow<false>(op.pixels, op.pitch, op.textureWidth, op.textureHeight, to, count, u, v, du, dv);
-                });
-        copy.runs = PixelRuns::of(copy.pixels.data(), box.w, box.w, box.h);
+        copy.pixels.assign(static_cast<std::size_t>(box.w) * box.h, 0);  // where it stays: see `placed`
         copyBytes_ += bytes;
         it = copies_.emplace(key, std::move(copy)).first;
+        const PendingCopy pending{&it->second, op, local.dst};
+        if (later) later->push_back(pending);
+        else fillCopy(pending);
     }
     Copy& copy = it->second;
     copy.frame = frame_;
@@ -534,6 +571,193 @@ void SdlRenderer::blend(SDL_Surface* screen, const SDL_Rect& clip, const Op& op)
     }
 }
 
+namespace {
+
+// Every pixel of `r` set to `pixel`.
+void setRect(SDL_Surface* screen, const SDL_Rect& r, Uint32 pixel) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch) + r.x;
+        std::fill(to, to + r.w, pixel);
+    }
+}
+
+// A rectangle of flat colour laid over the pixels of `r`, rounded as SDL's software fill rounds it
+// (each product by 255 cut down), so that a rectangle looks the same whichever of the two draws it.
+__attribute__((optimize("O3"))) void blendRect(SDL_Surface* screen, const SDL_Rect& r, SDL_Color c) {
+    if (c.a == 255) {
+        setRect(screen, r, 0xff000000u | static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b);
+        return;
+    }
+    const Uint32 keep = 255 - c.a;
+    const Uint32 cr = c.r * c.a / 255u, cg = c.g * c.a / 255u, cb = c.b * c.a / 255u;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch) + r.x;
+        for (int x = 0; x < r.w; ++x) {
+            const Uint32 q = to[x];
+            to[x] = 0xff000000u | ((q >> 16 & 255) * keep / 255 + cr) << 16 | ((q >> 8 & 255) * keep / 255 + cg) << 8 |
+                    ((q & 255) * keep / 255 + cb);
+        }
+    }
+}
+
+// The pixels SDL's software renderer fills for a rectangle: corner and size each cut to whole
+// pixels, at least one wide and high.
+SDL_Rect filledPixels(const SDL_FRect& dst) {
+    return {static_cast<int>(dst.x), static_cast<int>(dst.y), std::max(static_cast<int>(dst.w), 1),
+            std::max(static_cast<int>(dst.h), 1)};
+}
+
+}  // namespace
+
+// Threads that paint strips of a large frame beside the game thread.
+class SdlRenderer::Painters {
+public:
+    explicit Painters(int count) {
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+    }
+    ~Painters() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+    int count() const { return static_cast<int>(threads_.size()); }
+
+    // Runs task(0) .. task(n - 1), the calling thread taking its share, and returns when all are done.
+    void run(int n, const std::function<void(int)>& task) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            task_ = &task;
+            next_ = 0;
+            total_ = n;
+            left_ = n;
+        }
+        wake_.notify_all();
+        for (int i; (i = take()) >= 0;) finish(i);
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return left_ == 0; });
+        task_ = nullptr;
+    }
+
+private:
+    int take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return task_ && next_ < total_ ? next_++ : -1;
+    }
+    void finish(int i) {
+        (*task_)(i);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--left_ == 0) done_.notify_all();
+    }
+    void work() {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || (task_ && next_ < total_); });
+                if (stopping_) return;
+            }
+            for (int i; (i = take()) >= 0;) finish(i);
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* task_ = nullptr;
+    int next_ = 0, total_ = 0, left_ = 0;
+    bool stopping_ = false;
+};
+
+SdlRenderer::Painters& SdlRenderer::painters() {
+    if (!painters_) {
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        painters_ = std::make_unique<Painters>(std::clamp(cores - 1, 0, 3));
+    }
+    return *painters_;
+}
+
+bool SdlRenderer::paintByHand(SDL_Surface* screen, const DrawList& frame, const View& view, const std::vector<Op>& ops,
+                              const SDL_Rect* area) {
+    // Every copy must be one the program can draw itself: then the frame is painted without SDL, in
+    // strips side by side when it is large.
+    const SDL_Rect clip = area ? *area : view.layout;
+    struct Step {
+        const Op* op;
+        std::optional<Op> copy;  // a scaled, turned or flipped sprite, ready to blend
+    };
+    std::vector<Step> steps;
+    steps.reserve(ops.size());
+    std::vector<PendingCopy> fresh;  // copies new in this frame, their pixels made below
+    long long work = 0, freshWork = 0;
+    for (const Op& op : ops) {
+        const SDL_Rect box = op.bounds();
+        SDL_Rect part;
+        if (!SDL_IntersectRect(&box, &clip, &part)) continue;
+        if (!op.pixels && (op.texture || op.angle != 0)) {  // SDL must draw it
+            for (const PendingCopy& p : fresh) fillCopy(p);
+            return false;
+        }
+        Step step{&op, std::nullopt};
+        if (op.pixels && !blendsByHand(op)) step.copy = transformedCopy(op, view, &fresh);
+        steps.push_back(std::move(step));
+        work += static_cast<long long>(part.w) * part.h;
+    }
+    // New copies first, side by side when there is much to make (growing explosions, turning
+    // jewels): each task writes its own copy only, and all are made before a strip blends any.
+    auto size = [](const PendingCopy& p) { return static_cast<long long>(p.copy->box.w) * p.copy->box.h; };
+    for (const PendingCopy& p : fresh) freshWork += size(p);
+    if (fresh.size() > 1 && freshWork > kWorkForPainters) {
+        std::sort(fresh.begin(), fresh.end(),
+                  [&](const PendingCopy& a, const PendingCopy& b) { return size(a) > size(b); });  // largest first
+        painters().run(static_cast<int>(fresh.size()), [&](int i) { fillCopy(fresh[static_cast<std::size_t>(i)]); });
+    } else {
+        for (const PendingCopy& p : fresh) fillCopy(p);
+    }
+    SDL_RenderFlush(target_->renderer);
+    const Color& bg = frame.clearColor;
+    const Uint32 background = SDL_MapRGBA(screen->format, channel(bg.r), channel(bg.g), channel(bg.b), channel(bg.a));
+    const Uint32 bars =
+        SDL_MapRGBA(screen->format, channel(bg.r * 0.4f), channel(bg.g * 0.4f), channel(bg.b * 0.4f), 255);
+    const SDL_Rect whole{0, 0, view.outputWidth, view.outputHeight};
+    const SDL_Rect& region = area ? *area : whole;
+    auto strip = [&](const SDL_Rect& rows) {  // rows of the region
+        if (!area) {
+            setRect(screen, rows, bars);
+        }
+        SDL_Rect inside;
+        if (!SDL_IntersectRect(&rows, &clip, &inside)) return;
+        setRect(screen, inside, background);
+        for (const Step& step : steps) {
+            const Op& op = *step.op;
+            if (!op.pixels) {
+                SDL_Rect r = filledPixels(op.dst);
+                if (SDL_IntersectRect(&r, &inside, &r)) blendRect(screen, r, op.color);
+            } else if (blendsByHand(op)) {
+                blend(screen, inside, op);
+            } else if (step.copy) {
+                blend(screen, inside, *step.copy);
+            } else {
+                blendTransformed(screen, inside, op);
+            }
+        }
+    };
+    // Strips of at least 32 rows, two for each painter and the game thread (whichever is free takes
+    // the next, so that the busy rows of an explosion do not hold up the rest), for frames with much
+    // to draw.
+    int count = 1;
+    if (work > kWorkForStrips) count = std::clamp(region.h / 32, 1, 2 * (painters().count() + 1));
+    auto rowsOf = [&](int i) {
+        const int top = region.y + region.h * i / count, bottom = region.y + region.h * (i + 1) / count;
+        return SDL_Rect{region.x, top, region.w, bottom - top};
+    };
+    if (count == 1) strip(region);
+    else painters_->run(count, [&](int i) { strip(rowsOf(i)); });
+    pixelsDrawn_ += static_cast<long long>(region.w) * region.h;
+    return true;
+}
+
 void SdlRenderer::paint(const DrawList& frame, const View& view, const std::vector<Op>& ops, const SDL_Rect* area) {
     SDL_Renderer* r = target_->renderer;
     // The pixels drawn into (a software window's own, or the offscreen surface), when they are laid out
@@ -543,9 +767,10 @@ void SdlRenderer::paint(const DrawList& frame, const View& view, const std::vect
                                                     : target_->surface;
     if (screen && screen->format->format != SDL_PIXELFORMAT_RGB888 && screen->format->format != SDL_PIXELFORMAT_ARGB8888)
         screen = nullptr;
+    if (screen && paintByHand(screen, frame, view, ops, area)) return;
     const SDL_Rect clip = area ? *area : view.layout;
     auto draw = [&](const Op& op) {
-        if (screen && op.pixels && !op.pivoted) {
+        if (screen && op.pixels) {
             SDL_RenderFlush(r);  // what SDL was given before goes first
             if (blendsByHand(op)) blend(screen, clip, op);
             else if (std::optional<Op> copy = transformedCopy(op, view)) blend(screen, clip, *copy);

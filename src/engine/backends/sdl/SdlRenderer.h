@@ -7,6 +7,9 @@
 // the same as the last one shown, nothing is drawn or shown at all. In a window drawn in software
 // the picture stays in the window's memory between frames, so only the parts that changed are
 // drawn again and handed to the display; a GPU draws the whole frame whenever anything changed.
+// Drawn in software, the program blends every copy into the pixels itself (SDL draws the frame only
+// when a copy cannot be read or is a turned flat rectangle), a frame with much to draw in strips of
+// rows on a few threads.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -69,6 +72,8 @@ private:
         const PixelRuns* runs = nullptr;  // where the pixels are see-through or solid, when known
         bool operator==(const Op& o) const;
         SDL_Rect bounds() const;  // every pixel it may touch
+        // The point it turns about, from dst's corner.
+        SDL_FPoint turnedAbout() const { return pivoted ? pivot : SDL_FPoint{dst.w * 0.5f, dst.h * 0.5f}; }
     };
 
     View viewOf(const DrawList& frame) const;
@@ -81,11 +86,16 @@ private:
     void addOverlay(const OverlayItem& item, const View& view, std::vector<Op>& ops);
     void addCaption(const std::string& caption, const View& view, std::vector<Op>& ops);
     void paint(const DrawList& frame, const View& view, const std::vector<Op>& ops, const SDL_Rect* area);
+    bool paintByHand(SDL_Surface* screen, const DrawList& frame, const View& view, const std::vector<Op>& ops,
+                     const SDL_Rect* area);
     void drawOp(const Op& op);
     static bool blendsByHand(const Op& op);
     static void blend(SDL_Surface* screen, const SDL_Rect& clip, const Op& op);
     static void blendTransformed(SDL_Surface* screen, const SDL_Rect& clip, const Op& op);
-    std::optional<Op> transformedCopy(const Op& op, const View& view);
+    struct PendingCopy;
+    // `later`: a new copy's pixels are left to be made by fillCopy, else made at once.
+    std::optional<Op> transformedCopy(const Op& op, const View& view, std::vector<PendingCopy>* later = nullptr);
+    static void fillCopy(const PendingCopy& pending);
     void dropOldCopies();  // those not drawn in the frame just drawn
     std::vector<SDL_Rect> changedAreas(const std::vector<Op>& ops, const View& view) const;
     void evictNow();
@@ -98,7 +108,7 @@ private:
     // Software drawing: sprites scaled, turned or flipped, as copies ready to blend (see transformedCopy).
     struct CopyKey {
         std::uint64_t serial;
-        float width, height, angle;
+        float width, height, angle, pivotX, pivotY;
         int flip;
         auto operator<=>(const CopyKey&) const = default;
     };
@@ -109,8 +119,16 @@ private:
         float fractionX = 0, fractionY = 0;  // where in its pixel the corner sat
         std::uint64_t frame = 0;             // last drawn
     };
+    struct PendingCopy {
+        Copy* copy;
+        Op source;
+        SDL_FRect dst;  // the source's, moved to the copy's own corner
+    };
     std::map<CopyKey, Copy> copies_;
     std::size_t copyBytes_ = 0;
+    class Painters;
+    Painters& painters();
+    std::unique_ptr<Painters> painters_;  // started with the first frame large enough to share
     std::uint64_t frame_ = 0;
     std::vector<Op> shown_;  // what the window shows now
     int shownWidth_ = 0, shownHeight_ = 0;

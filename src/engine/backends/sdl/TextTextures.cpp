@@ -23,6 +23,8 @@ std::string readFile(const std::string& path) {
 
 TextTextures::TextTextures(SDL_Renderer* renderer, std::string fontPath)
     : renderer_(renderer), fontPath_(std::move(fontPath)) {
+    SDL_RendererInfo info;
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     ttf_ = TTF_Init() == 0;
     if (!ttf_) logError(std::string("text: SDL_ttf does not start: ") + TTF_GetError() + "; labels are not drawn");
 }
@@ -101,7 +103,26 @@ const TextTextures::Text* TextTextures::get(const std::string& text, float lineP
     } else {
         surface = TTF_RenderUTF8_Blended(f, text.c_str(), white);
     }
-    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    // A software renderer's streaming texture is plain memory that stays where it is: the renderer
+    // may blend its pixels by hand. Anything else is a texture SDL draws.
+    if (surface && software_ && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            SDL_FreeSurface(surface);
+            surface = argb;
+        }
+    }
+    const bool readable = surface && software_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* texture = nullptr;
+    if (readable) {
+        texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w,
+                                    surface->h);
+        if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+            SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
+    } else if (surface) {
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    }
     if (!texture) {
         if (!reportedRender_) logError("text: cannot render \"" + text + "\": " + SDL_GetError());
         reportedRender_ = true;
@@ -111,9 +132,18 @@ const TextTextures::Text* TextTextures::get(const std::string& text, float lineP
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
 
-    if (texts_.size() >= 2 * kMaxTexts) dropOldest(kMaxTexts);
+    if (texts_.size() >= 2 * kMaxTexts) dropOldest(kMaxTexts, frame);
     Entry& entry = texts_[key];
-    entry.text = {texture, nextTextureSerial(), surface->w, surface->h, static_cast<float>(TTF_FontHeight(f))};
+    entry.text = {texture, nextTextureSerial(), surface->w, surface->h, static_cast<float>(TTF_FontHeight(f)),
+                  nullptr, 0, {}};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (readable && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        SDL_UnlockTexture(texture);
+        entry.text.pixels = static_cast<const Uint32*>(pixels);
+        entry.text.pitch = pitch / 4;
+        entry.text.runs = PixelRuns::of(entry.text.pixels, entry.text.pitch, surface->w, surface->h);
+    }
     entry.lastUsed = frame;
     SDL_FreeSurface(surface);
     return &entry.text;
@@ -128,13 +158,19 @@ void TextTextures::evictUnusedSince(std::uint64_t frame) {
             ++it;
         }
     }
-    if (texts_.size() > kMaxTexts) dropOldest(kMaxTexts);
+    if (texts_.size() <= kMaxTexts) return;
+    std::uint64_t newest = 0;  // the frame being drawn
+    for (const auto& [key, entry] : texts_) newest = std::max(newest, entry.lastUsed);
+    dropOldest(kMaxTexts, newest);
 }
 
-void TextTextures::dropOldest(std::size_t keep) {
+void TextTextures::dropOldest(std::size_t keep, std::uint64_t since) {
+    // Texts used since `since` stay whatever their number: the frame being drawn may hold them.
     std::vector<std::pair<std::uint64_t, std::string>> byAge;
     byAge.reserve(texts_.size());
-    for (auto& [key, entry] : texts_) byAge.emplace_back(entry.lastUsed, key);
+    for (auto& [key, entry] : texts_)
+        if (entry.lastUsed < since) byAge.emplace_back(entry.lastUsed, key);
+    keep -= std::min(keep, texts_.size() - byAge.size());
     std::sort(byAge.begin(), byAge.end());
     for (std::size_t i = 0; i + keep < byAge.size(); ++i) {
         auto it = texts_.find(byAge[i].second);

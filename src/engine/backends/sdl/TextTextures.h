@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "PixelRuns.h"
+
 namespace engine::backends::sdl {
 
 class TextTextures {
@@ -26,6 +28,10 @@ public:
         std::uint64_t serial = 0;
         int width = 0, height = 0;  // texture pixels
         float lineHeight = 0;       // the font's line height in texture pixels
+        // Software renderers: the texture's own ARGB8888 pixels, for drawing them by hand.
+        const Uint32* pixels = nullptr;
+        int pitch = 0;  // in pixels
+        PixelRuns runs;
     };
     // `text` for drawing with a line height of `linePixels` output pixels; null when no font opens.
     const Text* get(const std::string& text, float linePixels, int align, std::uint64_t frame);
@@ -40,10 +46,11 @@ private:
     };
     bool openFontFile();
     TTF_Font* font(int size);
-    void dropOldest(std::size_t keep);
+    void dropOldest(std::size_t keep, std::uint64_t since);  // to `keep` texts, none used since `since`
 
     static constexpr std::size_t kMaxTexts = 512;
     SDL_Renderer* renderer_;
+    bool software_ = false;  // textures are memory the program may read
     std::string fontPath_;
     bool ttf_ = false;
     bool tried_ = false;
