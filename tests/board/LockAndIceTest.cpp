@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "board/PowerJewelBoard.h"
 #include "input/Touch.h"
@@ -32,6 +33,27 @@ TEST(LockAndIce, AnIcedJewelMakesNoRunWhenItLands) {
     EXPECT_EQ(CellScript::map(1, 1), 15);
     EXPECT_EQ(CellScript::map(5, 1), 25);
     EXPECT_TRUE(d.takeSounds().empty()) << "nothing cleared, no ice broken";
+}
+
+// The shipped board that first showed the fault: with seed 1 its first landing lays runs through
+// its iced cells, and each keeps its jewel and both layers of ice.
+TEST(LockAndIce, AShippedBoardsIceOutlastsItsFirstLanding) {
+    PlayDriver d(1);
+    d.startLevel("203");
+    d.frames(1);
+    std::vector<Pos> iced;
+    for (int x = 0; x < kBoardCols; ++x)
+        for (int y = 0; y < kBoardRows; ++y)
+            if (CellScript::map(x, y) == 25) iced.push_back({x, y});
+    ASSERT_EQ(iced.size(), 4u);
+    d.frames(420);  // the board has slid in, filled and come to rest
+    for (auto [x, y] : iced) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        EXPECT_EQ(CellScript::map(x, y), 25);
+        Jewel* j = jewelAt(x, y);
+        ASSERT_NE(j, nullptr);
+        EXPECT_FALSE(j->isDestroy);
+    }
 }
 
 // A swap that would make a run only through the jewel it brings into ice or a lock is refused;
