@@ -8,7 +8,6 @@
 // not when the program starts: a session that downloads nothing never maps it. Its header gives
 // the types and constants; the functions come from the library as it loads.
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <map>
 #include <memory>
@@ -16,10 +15,10 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 #include "../Backends.h"
+#include "../LoadedLibrary.h"
 #include "../sdl/DecodeImage.h"
 
 namespace engine::backends {
@@ -52,35 +51,27 @@ struct CurlLibrary {
 private:
     static CurlLibrary load() {
         CurlLibrary c;
-        void* handle = nullptr;
-        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4"})
-            if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-        if (!handle) {
-            const char* why = dlerror();
-            c.error = std::string("libcurl cannot be loaded") + (why ? std::string(": ") + why : std::string());
+        LoadedLibrary library({"libcurl.so.4", "libcurl-gnutls.so.4"}, "libcurl");
+        if (!library.opened()) {
+            c.error = library.error();
             return c;
         }
-        bool all = true;
-        auto bind = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-            if (!function) all = false;
-        };
-        bind(c.global_init, "curl_global_init");
-        bind(c.multi_init, "curl_multi_init");
-        bind(c.multi_setopt, "curl_multi_setopt");
-        bind(c.multi_cleanup, "curl_multi_cleanup");
-        bind(c.multi_wakeup, "curl_multi_wakeup");
-        bind(c.multi_add_handle, "curl_multi_add_handle");
-        bind(c.multi_remove_handle, "curl_multi_remove_handle");
-        bind(c.multi_perform, "curl_multi_perform");
-        bind(c.multi_info_read, "curl_multi_info_read");
-        bind(c.multi_poll, "curl_multi_poll");
-        bind(c.easy_init, "curl_easy_init");
-        bind(c.easy_setopt, "curl_easy_setopt");
-        bind(c.easy_cleanup, "curl_easy_cleanup");
-        bind(c.easy_getinfo, "curl_easy_getinfo");
-        bind(c.easy_strerror, "curl_easy_strerror");
-        if (!all) c.error = "the libcurl found is too old (it lacks functions this game uses)";
+        library.bind(c.global_init, "curl_global_init");
+        library.bind(c.multi_init, "curl_multi_init");
+        library.bind(c.multi_setopt, "curl_multi_setopt");
+        library.bind(c.multi_cleanup, "curl_multi_cleanup");
+        library.bind(c.multi_wakeup, "curl_multi_wakeup");
+        library.bind(c.multi_add_handle, "curl_multi_add_handle");
+        library.bind(c.multi_remove_handle, "curl_multi_remove_handle");
+        library.bind(c.multi_perform, "curl_multi_perform");
+        library.bind(c.multi_info_read, "curl_multi_info_read");
+        library.bind(c.multi_poll, "curl_multi_poll");
+        library.bind(c.easy_init, "curl_easy_init");
+        library.bind(c.easy_setopt, "curl_easy_setopt");
+        library.bind(c.easy_cleanup, "curl_easy_cleanup");
+        library.bind(c.easy_getinfo, "curl_easy_getinfo");
+        library.bind(c.easy_strerror, "curl_easy_strerror");
+        if (library.missing()) c.error = "the libcurl found is too old (it lacks functions this game uses)";
         else if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.error = "libcurl does not start";
         return c;
     }

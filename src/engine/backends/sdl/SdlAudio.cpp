@@ -10,18 +10,17 @@
 // A window opens the sound device once its first frame is out; what the game asks for before that
 // is played then.
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "../Backends.h"
+#include "../LoadedLibrary.h"
 #include "SdlTarget.h"
 
 namespace engine::backends::sdl {
@@ -58,38 +57,32 @@ struct MixerLibrary {
 private:
     static MixerLibrary load() {
         MixerLibrary m;
-        void* handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            m.error = std::string("SDL_mixer cannot be loaded") + (why ? std::string(": ") + why : std::string());
+        LoadedLibrary library({"libSDL2_mixer-2.0.so.0"}, "SDL_mixer");
+        if (!library.opened()) {
+            m.error = library.error();
             return m;
         }
-        bool all = true;
-        auto bind = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-            if (!function) all = false;
-        };
-        bind(m.AllocateChannels, "Mix_AllocateChannels");
-        bind(m.CloseAudio, "Mix_CloseAudio");
-        bind(m.FreeChunk, "Mix_FreeChunk");
-        bind(m.FreeMusic, "Mix_FreeMusic");
-        bind(m.GroupAvailable, "Mix_GroupAvailable");
-        bind(m.GroupChannels, "Mix_GroupChannels");
-        bind(m.GroupOldest, "Mix_GroupOldest");
-        bind(m.HaltChannel, "Mix_HaltChannel");
-        bind(m.HaltMusic, "Mix_HaltMusic");
-        bind(m.Init, "Mix_Init");
-        bind(m.LoadMUS, "Mix_LoadMUS");
-        bind(m.LoadWAV, "Mix_LoadWAV");
-        bind(m.OpenAudio, "Mix_OpenAudio");
-        bind(m.PlayChannel, "Mix_PlayChannel");
-        bind(m.PlayMusic, "Mix_PlayMusic");
-        bind(m.Playing, "Mix_Playing");
-        bind(m.Quit, "Mix_Quit");
-        bind(m.ReserveChannels, "Mix_ReserveChannels");
-        bind(m.Volume, "Mix_Volume");
-        bind(m.VolumeMusic, "Mix_VolumeMusic");
-        if (!all) m.error = "the SDL_mixer found is too old (it lacks functions this game uses)";
+        library.bind(m.AllocateChannels, "Mix_AllocateChannels");
+        library.bind(m.CloseAudio, "Mix_CloseAudio");
+        library.bind(m.FreeChunk, "Mix_FreeChunk");
+        library.bind(m.FreeMusic, "Mix_FreeMusic");
+        library.bind(m.GroupAvailable, "Mix_GroupAvailable");
+        library.bind(m.GroupChannels, "Mix_GroupChannels");
+        library.bind(m.GroupOldest, "Mix_GroupOldest");
+        library.bind(m.HaltChannel, "Mix_HaltChannel");
+        library.bind(m.HaltMusic, "Mix_HaltMusic");
+        library.bind(m.Init, "Mix_Init");
+        library.bind(m.LoadMUS, "Mix_LoadMUS");
+        library.bind(m.LoadWAV, "Mix_LoadWAV");
+        library.bind(m.OpenAudio, "Mix_OpenAudio");
+        library.bind(m.PlayChannel, "Mix_PlayChannel");
+        library.bind(m.PlayMusic, "Mix_PlayMusic");
+        library.bind(m.Playing, "Mix_Playing");
+        library.bind(m.Quit, "Mix_Quit");
+        library.bind(m.ReserveChannels, "Mix_ReserveChannels");
+        library.bind(m.Volume, "Mix_Volume");
+        library.bind(m.VolumeMusic, "Mix_VolumeMusic");
+        if (library.missing()) m.error = "the SDL_mixer found is too old (it lacks functions this game uses)";
         return m;
     }
 };
