@@ -2,6 +2,7 @@
 # downloads), POSIX (URL opener, clock) and the silent sound device. Needs SDL2::SDL2,
 # SDL2_image::SDL2_image, SDL2_mixer::SDL2_mixer, SDL2_ttf::SDL2_ttf, SQLite::SQLite3 and CURL::libcurl.
 set(LODESTAR_BACKEND_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/ArtLibraries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SpriteTextures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/TextTextures.cpp

@@ -294,3 +294,57 @@ TEST_F(DummyVideoWindow, RedrawsOnlyWhatChangedAndComesOutAsAWholeRedraw) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fade at its darkest hides the whole frame: the frame is shown at once, without waiting for the
+// rasters of what it hides, which are made meanwhile for the frames after it.
+TEST_F(DummyVideoWindow, AFadeAtItsDarkestIsShownWithoutWaitingForWhatItHides) {
+    backend_tests::TempDir dir;
+    library_.add("sky", {dir.write("sky.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="6" height="10">)"
+                                              R"(<rect width="6" height="10" fill="#48c"/>)"
+                                              R"(<circle cx="3" cy="2" r="1" fill="#fff"/></svg>)"),
+                         {6, 10}});
+    library_.add("fade", {dir.write("fade.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)"
+                                                R"(<rect width="8" height="8" fill="#fff"/></svg>)"),
+                          {1, 1}});
+    engine::DrawList frame;
+    frame.screenWidth = width;
+    frame.screenHeight = height;
+    engine::DrawItem sky;
+    sky.sprite = "sky";
+    sky.size = {6, 10};
+    frame.items = {sky};
+    engine::OverlayItem fade;
+    fade.sprite = "fade";
+    fade.w = static_cast<float>(width);
+    fade.h = static_cast<float>(height);
+    fade.color = {0.2f, 0.4f, 0.6f, 1};
+    frame.overlay = {fade};
+    auto centre = [this] {
+        SDL_Surface* s = SDL_GetWindowSurface(sdlWindow);
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(static_cast<const Uint32*>(s->pixels)[(s->h / 2) * (s->pitch / 4) + s->w / 2], s->format, &r, &g, &b);
+        return std::vector<int>{r, g, b};
+    };
+
+    window->renderer().present(frame);
+    ASSERT_TRUE(window->presented());
+    EXPECT_EQ(window->textureBytes(), 0u) << "the frame waited for a raster it hides";
+    EXPECT_EQ(centre(), (std::vector<int>{51, 102, 153}));
+    for (int i = 0; i < 400 && window->textureBytes() == 0; ++i) {
+        SDL_Delay(5);
+        window->renderer().present(frame);
+    }
+    EXPECT_GT(window->textureBytes(), 0u) << "what the fade hides is not made while it is there";
+
+    frame.overlay[0].color.a = 0.5f;  // half clear: the sky shows through
+    window->renderer().present(frame);
+    ASSERT_TRUE(window->presented());
+    std::vector<int> half = centre();
+    EXPECT_NEAR(half[0], (0x44 + 51) / 2, 2);
+    EXPECT_NEAR(half[1], (0x88 + 102) / 2, 2);
+    EXPECT_NEAR(half[2], (0xcc + 153) / 2, 2);
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 #include "DecodeImage.h"
 
+#include "ArtLibraries.h"
+
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,9 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 }  // namespace
 
-void prepareDecoders() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+void prepareDecoders() {
+    if (img().Init) img().Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
 
 std::shared_ptr<const Image> decodeImage(std::string_view bytes, const DownloadLimits& limits, std::string& error) {
     Header header{};
@@ -85,9 +88,14 @@ std::shared_ptr<const Image> decodeImage(std::string_view bytes, const DownloadL
         return nullptr;
     }
 
+    const ImageFunctions& decoders = img();
+    if (!decoders.error.empty()) {
+        error = decoders.error;
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     // The loader of the format the header named, never a guess among every format SDL_image knows.
-    Surface decoded(rw ? (header.format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw)) : nullptr);
+    Surface decoded(rw ? (header.format == Format::Png ? decoders.LoadPNG_RW(rw) : decoders.LoadJPG_RW(rw)) : nullptr);
     if (rw) SDL_RWclose(rw);
     if (!decoded || decoded->w != static_cast<int>(header.width) || decoded->h != static_cast<int>(header.height)) {
         error = std::string("the image cannot be decoded") + (decoded ? "" : std::string(": ") + SDL_GetError());

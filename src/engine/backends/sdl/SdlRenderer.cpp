@@ -1,6 +1,7 @@
 #include "SdlRenderer.h"
 
-#include <SDL_image.h>
+#include "ArtLibraries.h"
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -117,11 +118,34 @@ SdlRenderer::View SdlRenderer::viewOf(const DrawList& frame) const {
 // ---------------------------------------------------------------- what a frame shows
 
 void SdlRenderer::collect(const DrawList& frame, const View& view, std::vector<Op>& ops) {
-    for (const DrawItem& item : frame.items) {
-        if (item.kind == DrawItem::Kind::Sprite) addSprite(item, view, ops);
-        else addText(item, view, ops);
+    // The overlay first: a flat rectangle over the whole output at full opacity (a fade at its
+    // darkest) hides everything drawn before it, and the frame then waits for none of their rasters.
+    std::vector<Op> front;
+    for (const OverlayItem& item : frame.overlay) addOverlay(item, view, front);
+    if (waiting_) return;  // gathered again once the overlay's own rasters are made
+    auto hidesAll = [&view](const Op& op) {
+        return !op.texture && op.color.a == 255 && op.dst.x <= 0 && op.dst.y <= 0 &&
+               op.dst.x + op.dst.w >= static_cast<float>(view.outputWidth) &&
+               op.dst.y + op.dst.h >= static_cast<float>(view.outputHeight);
+    };
+    auto cover = std::find_if(front.rbegin(), front.rend(), hidesAll);
+    if (cover == front.rend()) {
+        for (const DrawItem& item : frame.items) {
+            if (item.kind == DrawItem::Kind::Sprite) addSprite(item, view, ops);
+            else addText(item, view, ops);
+        }
+        ops.insert(ops.end(), front.begin(), front.end());
+    } else {
+        // The hidden sprites' rasters are still asked for, so that they are being made while the
+        // overlay is there; nothing waits for them.
+        const bool stoodIn = standIn_;
+        std::vector<Op> hidden;
+        for (const DrawItem& item : frame.items)
+            if (item.kind == DrawItem::Kind::Sprite) addSprite(item, view, hidden);
+        waiting_ = false;
+        standIn_ = stoodIn;
+        ops.insert(ops.end(), std::prev(cover.base()), front.end());
     }
-    for (const OverlayItem& item : frame.overlay) addOverlay(item, view, ops);
     if (!frame.caption.empty()) addCaption(frame.caption, view, ops);
 }
 
@@ -254,6 +278,12 @@ void SdlRenderer::addOverlay(const OverlayItem& item, const View& view, std::vec
     Op op;
     op.color = {channel(item.color.r), channel(item.color.g), channel(item.color.b), channel(item.color.a)};
     op.dst = dst;
+    // An opaque overlay over the whole output may hide the frame (see collect): whether its art is
+    // flat is found out before a raster of its size is asked for.
+    SDL_Color flat;
+    if (!item.sprite.empty() && op.color.a == 255 && dst.x <= 0 && dst.y <= 0 &&
+        dst.x + dst.w >= static_cast<float>(view.outputWidth) && dst.y + dst.h >= static_cast<float>(view.outputHeight))
+        sprites_.solidNow(item.sprite, flat);
     if (!item.sprite.empty() && !solidFill(item.sprite, op)) {
         SpriteTextures::Texture t =
             target_->softwareDrawing
@@ -937,12 +967,14 @@ void SdlRenderer::gather(const DrawList& frame, const View& view, std::vector<Op
     }
     waiting_ = false;
     collect(frame, view, ops);
-    if (!waiting_) return;
-    // Sprites with no raster yet: wait for all of them at once (they are made side by side).
-    sprites_.finish();
-    ops.clear();
-    waiting_ = false;
-    collect(frame, view, ops);
+    // Sprites with no raster yet: wait for all of them at once (they are made side by side). The
+    // overlay's are waited for first when they are missing, as they may hide the rest.
+    for (int round = 0; waiting_ && round < 2; ++round) {
+        sprites_.finish();
+        ops.clear();
+        waiting_ = false;
+        collect(frame, view, ops);
+    }
 }
 
 void SdlRenderer::present(const DrawList& frame) {
@@ -1018,7 +1050,7 @@ bool SdlRenderer::screenshot(const DrawList& frame, const std::string& pngPath) 
     // The file is closed here, not by IMG_SavePNG, which ignores a failed close: that is where a
     // full disk shows.
     SDL_RWops* out = SDL_RWFromFile(pngPath.c_str(), "wb");
-    bool saved = out && IMG_SavePNG_RW(target_->surface, out, 0) == 0;
+    bool saved = out && img().SavePNG_RW && img().SavePNG_RW(target_->surface, out, 0) == 0;
     if (out && SDL_RWclose(out) != 0) saved = false;
     if (!saved) {
         logError("screenshot " + pngPath + ": " + SDL_GetError());

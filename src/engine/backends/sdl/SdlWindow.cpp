@@ -1,6 +1,5 @@
 // The desktop window: SDL video, a renderer (software into the window's memory, or a GPU with
 // vsync), and the pointer and back key from its events.
-#include <SDL_image.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <optional>
 
 #include "../QuickTaps.h"
+#include "ArtLibraries.h"
 #include "SdlRenderer.h"
 
 namespace engine::backends::sdl {
@@ -135,7 +135,7 @@ private:
     void setIcon() {
         std::error_code ec;
         if (std::filesystem::exists(icon_, ec)) {
-            if (SDL_Surface* image = IMG_Load(icon_.c_str())) {
+            if (SDL_Surface* image = img().Load ? img().Load(icon_.c_str()) : nullptr) {
                 SDL_SetWindowIcon(target_->window, image);
                 SDL_FreeSurface(image);
             } else {
@@ -238,7 +238,17 @@ std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfi
     // Software drawing goes straight into the window's memory, not through an OpenGL texture,
     // unless the user says otherwise.
     if (drawing == Drawing::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // The game takes no typed text, so the input method SDL opens needs no compose table: parsing
+    // the locale's (thousands of lines) was most of the time to the first frame. The variable is
+    // ours only while the display is opened: programs we start later (a browser) get the user's.
+    const bool composeSet = std::getenv("XCOMPOSEFILE") != nullptr;
+    if (!composeSet) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (!composeSet) unsetenv("XCOMPOSEFILE");
+    // Opened side by side with the window and the first scene (SDL's own start opens libraries too,
+    // and would wait for these).
+    startOpeningArtLibraries();
+    if (started != 0) {
         logError(std::string("window: cannot start SDL video: ") + SDL_GetError());
         return nullptr;
     }

@@ -1,6 +1,5 @@
 #include "SpriteTextures.h"
 
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ArtLibraries.h"
 #include "Letterbox.h"
 #include "SdlTarget.h"
 
@@ -244,12 +244,12 @@ SDL_Surface* SpriteTextures::make(const Job& job) {
     const int width = job.width, height = job.bandRows > 0 ? job.bandRows : job.height;
     const std::string sized =
         job.width > 0 ? svgSized(job.file->source, job.width, job.height, job.bandTop, job.bandRows) : std::string();
-    if (job.bands && sized.empty()) return nullptr;
+    if ((job.bands && sized.empty()) || !img().LoadSizedSVG_RW) return nullptr;
     const std::string& text = sized.empty() ? job.file->source : sized;
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     if (!rw) return nullptr;
     SDL_Surface* surface =
-        sized.empty() ? IMG_LoadSizedSVG_RW(rw, job.boxWidth, job.boxHeight) : IMG_LoadSizedSVG_RW(rw, width, height);
+        sized.empty() ? img().LoadSizedSVG_RW(rw, job.boxWidth, job.boxHeight) : img().LoadSizedSVG_RW(rw, width, height);
     SDL_RWclose(rw);
     if (!surface) return nullptr;
     if (surface->w <= 0 || surface->h <= 0) {
@@ -388,18 +388,7 @@ void SpriteTextures::take(Job& job) {
                    " px raster of it");
         return;
     }
-    // Art that is one flat colour all over is drawn as a filled rectangle.
-    const auto* pixels = static_cast<const Uint32*>(job.result->pixels);
-    const int stride = job.result->pitch / 4;
-    bool flat = true;
-    for (int y = 0; y < job.result->h && flat; ++y)
-        for (int x = 0; x < job.result->w && flat; ++x) flat = pixels[y * stride + x] == pixels[0];
-    if (flat && job.result->w >= 4 && job.result->h >= 4) {
-        file.solid = true;
-        Uint32 p = pixels[0];
-        file.color = {static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p),
-                      static_cast<Uint8>(p >> 24)};
-    }
+    if (!file.judged) judge(file, job.result);
     keep(file, job.key, job.result, frame_, std::move(job.runs));
     // Flat art is drawn without its raster from now on: this one counts as long unused, so it is
     // the first to go.
@@ -409,6 +398,35 @@ void SpriteTextures::take(Job& job) {
 
 void SpriteTextures::setScreen(int width, int height) {
     budget_ = kBudgetScreens * static_cast<std::size_t>(std::max(width, 1)) * static_cast<std::size_t>(std::max(height, 1)) * 4;
+}
+
+void SpriteTextures::judge(File& file, const SDL_Surface* raster) {
+    // Art that is one flat colour all over is drawn as a filled rectangle.
+    const auto* pixels = static_cast<const Uint32*>(raster->pixels);
+    const int stride = raster->pitch / 4;
+    bool flat = true;
+    for (int y = 0; y < raster->h && flat; ++y)
+        for (int x = 0; x < raster->w && flat; ++x) flat = pixels[y * stride + x] == pixels[0];
+    file.judged = true;
+    if (flat && raster->w >= 4 && raster->h >= 4) {
+        file.solid = true;
+        Uint32 p = pixels[0];
+        file.color = {static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p),
+                      static_cast<Uint8>(p >> 24)};
+    }
+}
+
+bool SpriteTextures::solidNow(const std::string& name, SDL_Color& color) {
+    File* f = file(name);
+    if (!f || !f->vector) return false;
+    if (!f->judged) {
+        constexpr int kProbe = 16;
+        if (SDL_Surface* probe = make({f, 0, kProbe, kProbe, kProbe, kProbe, 0, false, nullptr, {}, nullptr})) {
+            judge(*f, probe);
+            SDL_FreeSurface(probe);
+        }
+    }
+    return solid(name, color);
 }
 
 bool SpriteTextures::solid(const std::string& name, SDL_Color& color) const {
@@ -559,7 +577,7 @@ SpriteTextures::Texture SpriteTextures::bitmap(File& file, std::uint64_t frame) 
     const bool fromPixels = info && info->fromPixels;
     std::shared_ptr<const Image> pixels = fromPixels ? info->image.lock() : nullptr;
     SDL_Surface* surface =
-        !fromPixels ? IMG_Load(file.path.c_str())
+        !fromPixels ? (img().Load ? img().Load(file.path.c_str()) : nullptr)
         : pixels    ? SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels->rgba.data()), pixels->width,
                                                          pixels->height, 32, pixels->width * 4, SDL_PIXELFORMAT_RGBA32)
                     : nullptr;

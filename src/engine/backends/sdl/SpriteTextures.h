@@ -74,6 +74,9 @@ public:
     // Whether the sprite's art is one flat colour all over (known once a raster of it was made):
     // it is drawn as a filled rectangle and needs no raster.
     bool solid(const std::string& name, SDL_Color& color) const;
+    // The same, found out at once from a small raster made here when no raster of the art has been
+    // made yet: for a sprite that may hide the whole frame, before any large raster of it is asked for.
+    bool solidNow(const std::string& name, SDL_Color& color);
 
     // Has every small sprite of the library made at its own size, by the workers, so that a sprite
     // shown for the first time has a raster to stand in while its own size is made.
@@ -108,6 +111,7 @@ private:
         bool vector = false;
         bool failed = false;  // cannot be drawn at all: never tried again
         bool solid = false;   // every pixel the same colour
+        bool judged = false;  // whether it is solid is known (from its first raster)
         SDL_Color color{};
         std::string name;     // a sprite drawn from it, for messages
         std::string path;
@@ -147,7 +151,8 @@ private:
     void work();
     void startWorkers();      // with the queue's lock held
     void enqueue(Job job);    // with the queue's lock held; large rasters go in bands
-    void finishBand(Job& job);  // a band is made: copies it in, and completes the raster after the last one
+    void finishBand(Job& job);
+    static void judge(File& file, const SDL_Surface* raster);  // from its first raster: is it flat?  // a band is made: copies it in, and completes the raster after the last one
     static SDL_Surface* make(const Job& job);
     void take(Job& job);
     Texture keep(File& file, std::uint64_t key, SDL_Surface* surface, std::uint64_t frame, PixelRuns runs = {});

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ArtLibraries.h"
 #include "Letterbox.h"
 #include "SdlTarget.h"
 
@@ -25,15 +26,13 @@ TextTextures::TextTextures(SDL_Renderer* renderer, std::string fontPath)
     : renderer_(renderer), fontPath_(std::move(fontPath)) {
     SDL_RendererInfo info;
     software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    ttf_ = TTF_Init() == 0;
-    if (!ttf_) logError(std::string("text: SDL_ttf does not start: ") + TTF_GetError() + "; labels are not drawn");
 }
 
 TextTextures::~TextTextures() {
     clear();
-    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [size, f] : fonts_) ttf().CloseFont(f);
     fonts_.clear();
-    if (ttf_) TTF_Quit();
+    if (ttf_) ttf().Quit();
 }
 
 void TextTextures::clear() {
@@ -44,20 +43,26 @@ void TextTextures::clear() {
 bool TextTextures::openFontFile() {
     if (tried_) return !fontData_.empty();
     tried_ = true;
-    if (!ttf_) return false;
+    // SDL_ttf starts with the first label, not with the window (see ArtLibraries.h).
+    if (!ttf().Init) return false;
+    ttf_ = ttf().Init() == 0;
+    if (!ttf_) {
+        logError(std::string("text: SDL_ttf does not start: ") + SDL_GetError() + "; labels are not drawn");
+        return false;
+    }
     std::vector<std::string> candidates;
     if (!fontPath_.empty()) candidates.push_back(fontPath_);
     if (fontPath_ != kFallbackFont) candidates.emplace_back(kFallbackFont);
     for (const auto& path : candidates) {
         std::string data = readFile(path);
         SDL_RWops* rw = data.empty() ? nullptr : SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-        TTF_Font* probe = rw ? TTF_OpenFontRW(rw, 1, 100) : nullptr;
+        TTF_Font* probe = rw ? ttf().OpenFontRW(rw, 1, 100) : nullptr;
         if (!probe) {
-            logError("text: cannot open the font " + path + (data.empty() ? "" : std::string(": ") + TTF_GetError()));
+            logError("text: cannot open the font " + path + (data.empty() ? "" : std::string(": ") + SDL_GetError()));
             continue;
         }
-        heightPerSize_ = static_cast<float>(TTF_FontHeight(probe)) / 100.0f;
-        TTF_CloseFont(probe);
+        heightPerSize_ = static_cast<float>(ttf().FontHeight(probe)) / 100.0f;
+        ttf().CloseFont(probe);
         if (heightPerSize_ <= 0) continue;
         if (path != fontPath_) logInfo("text: using the font " + path);
         fontData_ = std::move(data);
@@ -71,7 +76,7 @@ TTF_Font* TextTextures::font(int size) {
     auto it = fonts_.find(size);
     if (it != fonts_.end()) return it->second;
     SDL_RWops* rw = SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
-    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+    TTF_Font* f = rw ? ttf().OpenFontRW(rw, 1, size) : nullptr;
     fonts_[size] = f;  // a size that fails stays failed
     return f;
 }
@@ -96,12 +101,12 @@ const TextTextures::Text* TextTextures::get(const std::string& text, float lineP
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* surface = nullptr;
     if (text.find('\n') != std::string::npos) {
-        TTF_SetFontWrappedAlign(f, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
+        ttf().SetFontWrappedAlign(f, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
                                    : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
                                                : TTF_WRAPPED_ALIGN_CENTER);
-        surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
+        surface = ttf().RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
     } else {
-        surface = TTF_RenderUTF8_Blended(f, text.c_str(), white);
+        surface = ttf().RenderUTF8_Blended(f, text.c_str(), white);
     }
     // A software renderer's streaming texture is plain memory that stays where it is: the renderer
     // may blend its pixels by hand. Anything else is a texture SDL draws.
@@ -134,7 +139,7 @@ const TextTextures::Text* TextTextures::get(const std::string& text, float lineP
 
     if (texts_.size() >= 2 * kMaxTexts) dropOldest(kMaxTexts, frame);
     Entry& entry = texts_[key];
-    entry.text = {texture, nextTextureSerial(), surface->w, surface->h, static_cast<float>(TTF_FontHeight(f)),
+    entry.text = {texture, nextTextureSerial(), surface->w, surface->h, static_cast<float>(ttf().FontHeight(f)),
                   nullptr, 0, {}};
     void* pixels = nullptr;
     int pitch = 0;
