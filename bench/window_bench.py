@@ -8,12 +8,13 @@ Each case runs --runs times, the cases taking turns, and the medians are printed
 and largest figure. Windows draw with SDL's software renderer straight into the window's memory
 (SDL_FRAMEBUFFER_ACCELERATION=0) unless a case names the GPU renderer, and sound goes to SDL's
 dummy device, so that the music plays (streamed) as it would on a machine with sound. --long adds
-the still end screen, which needs a whole level won by the bot first (over a minute a run).
+the end screen, which needs a whole level won by the bot first (over two minutes a run).
 
 The figures come from the program's own --stats lines and from the kernel's accounting of each
 finished run (its peak resident memory); start-up is the time from just before exec to the first
 frame shown, read against the monotonic clock the program prints."""
 import argparse
+import json
 import os
 import re
 import shutil
@@ -41,7 +42,9 @@ def cases(long):
         out.append((name + " software", seq + ["--renderer", "software"]))
         out.append((name + " gpu", seq + ["--renderer", "gpu"]))
     if long:
-        out.append(("end screen", play + ["--autoplay", "--frames", "4900", "--stats-from", "4301"]))
+        # The bot wins level 101 (seed 1) near frame 6900; the win screen has counted up by 7300.
+        out.append(("end screen", play + ["--autoplay", "--frames", "7900", "--stats-from", "7301",
+                                          "--dump-state", "{data}/end.json"]))
     return out
 
 
@@ -49,6 +52,7 @@ def run(binary, args, env):
     data = tempfile.mkdtemp(prefix="lodestar-bench-")
     try:
         start = time.monotonic()
+        args = [a.replace("{data}", data) for a in args]
         proc = subprocess.Popen([binary, "--data-dir", data] + args, env=env, stdout=subprocess.PIPE,
                                 stderr=subprocess.DEVNULL, text=True)
         out = proc.stdout.read()
@@ -56,6 +60,9 @@ def run(binary, args, env):
         proc.returncode = status
         if status != 0:
             raise RuntimeError(f"lodestar {' '.join(args)} exited with status {status}")
+        ended = os.path.join(data, "end.json")
+        if os.path.exists(ended) and not json.load(open(ended))["statics"].get("Menu.IsWin"):
+            raise RuntimeError("the bot had not won the level when the end screen was measured")
     finally:
         shutil.rmtree(data, ignore_errors=True)
     fig = {"peak MB": usage.ru_maxrss / 1024.0}
