@@ -55,5 +55,5 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time rather than linked (pictures and text while the window opens, sound when it
 # starts, curl with the first web download), so the scan above does not see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-image-2.0-0 (>= 2.6), libsdl2-ttf-2.0-0 (>= 2.20), libsdl2-mixer-2.0-0 (>= 2.6), libcurl4 (>= 7.85) | libcurl3-gnutls (>= 7.85)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-image-2.0-0 (>= 2.6), libsdl2-ttf-2.0-0 (>= 2.20), libvorbisfile3 (>= 1.3), libcurl4 (>= 7.85) | libcurl3-gnutls (>= 7.85)")
 include(CPack)

@@ -68,7 +68,7 @@ std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfi
 // Draws frames to memory only (no display needed); used for screenshots of headless runs.
 std::unique_ptr<Renderer> createOffscreenRenderer(const RenderConfig& config);
 
-// SDL_mixer sound output; a silent device when no sound device can be opened.
+// Sound mixed by the game over SDL's audio device; a silent device when no sound device can be opened.
 std::unique_ptr<AudioDevice> createAudio(const std::string& soundsDir);
 // The same, opened only by openLaterAudio (a window's first frame does not wait for the sound
 // device): what is asked for before is played then.

@@ -1,6 +1,6 @@
 # Platform backends: SDL2 (window, drawing, sound, image decoding), SQLite (settings), curl (web
 # downloads), POSIX (URL opener, clock) and the silent sound device. Needs SDL2::SDL2,
-# SDL2_image::SDL2_image, SDL2_mixer::SDL2_mixer, SDL2_ttf::SDL2_ttf, SQLite::SQLite3 and CURL::libcurl.
+# SDL2_image::SDL2_image, SDL2_ttf::SDL2_ttf, SQLite::SQLite3, CURL::libcurl and the libvorbisfile headers.
 set(LODESTAR_BACKEND_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sdl/ArtLibraries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRenderer.cpp

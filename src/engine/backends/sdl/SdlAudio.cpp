@@ -1,20 +1,25 @@
-// Sound through SDL_mixer. Clips are files <soundsDir>/<clip>.ogg (or .wav), loaded when first
-// played and kept. One-shots share a group of channels and overlap freely (the oldest gives way
-// when all are busy). A looping Ogg clip (the music) is streamed: decoding a whole song before it
-// starts would cost start-up time and megabytes of samples, so it is decoded as it plays, one at a
-// time. Any other looping voice gets a reserved channel of its own. Muting a loop is just its
-// volume, so it keeps its place in the music.
+// Sound mixed here and played through SDL's audio device. Clips are files <soundsDir>/<clip>.ogg (or
+// .wav), decoded whole when first played and kept, converted once to the mixing rate. One-shots
+// share sixteen slots and overlap freely (the oldest gives way when all are busy). A looping Ogg
+// clip (the music) is streamed: decoding a whole song before it starts would cost start-up time and
+// megabytes of samples, so it is decoded as it plays, one at a time. Any other looping voice gets
+// one of four loop slots. Muting a loop keeps its place in the music; a muted stream is not decoded
+// at all, only counted, and picks up where it would be when it is heard again.
 //
-// SDL_mixer is loaded when the sound device is opened, not linked: with the codecs it brings
-// (a synthesiser, tracker and MP3 decoders, GLib) it would add a fifth to the program's start-up.
-// A window opens the sound device once its first frame is out; what the game asks for before that
-// is played then.
-#include <SDL_mixer.h>
+// Ogg Vorbis is decoded by libvorbisfile, loaded when the sound device is opened rather than linked,
+// so that the first frame does not wait for it. A window opens the sound device once its first
+// frame is out; what the game asks for before that is played then.
+#include "SdlAudio.h"
+
+#include <SDL.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,136 +31,316 @@
 namespace engine::backends::sdl {
 namespace {
 
-struct MixerLibrary {
-    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
-    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
-    decltype(&Mix_FreeMusic) FreeMusic = nullptr;
-    decltype(&Mix_GroupAvailable) GroupAvailable = nullptr;
-    decltype(&Mix_GroupChannels) GroupChannels = nullptr;
-    decltype(&Mix_GroupOldest) GroupOldest = nullptr;
-    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
-    decltype(&Mix_HaltMusic) HaltMusic = nullptr;
-    decltype(&Mix_Init) Init = nullptr;
-    decltype(&Mix_LoadMUS) LoadMUS = nullptr;
-    decltype(&Mix_LoadWAV) LoadWAV = nullptr;
-    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
-    decltype(&Mix_PlayChannel) PlayChannel = nullptr;
-    decltype(&Mix_PlayMusic) PlayMusic = nullptr;
-    decltype(&Mix_Playing) Playing = nullptr;
-    decltype(&Mix_Quit) Quit = nullptr;
-    decltype(&Mix_ReserveChannels) ReserveChannels = nullptr;
-    decltype(&Mix_Volume) Volume = nullptr;
-    decltype(&Mix_VolumeMusic) VolumeMusic = nullptr;
+struct VorbisLibrary {
+    decltype(&ov_fopen) fopen = nullptr;
+    decltype(&ov_clear) clear = nullptr;
+    decltype(&ov_info) info = nullptr;
+    decltype(&ov_read) read = nullptr;
+    decltype(&ov_raw_seek) rawSeek = nullptr;
+    decltype(&ov_pcm_seek) pcmSeek = nullptr;
+    decltype(&ov_pcm_tell) pcmTell = nullptr;
+    decltype(&ov_pcm_total) pcmTotal = nullptr;
     std::string error;  // why it could not be loaded ("" when it was)
 
-    static const MixerLibrary& get() {
-        static const MixerLibrary library = load();
+    static const VorbisLibrary& get() {
+        static const VorbisLibrary library = load();
         return library;
     }
 
 private:
-    static MixerLibrary load() {
-        MixerLibrary m;
-        LoadedLibrary library({"libSDL2_mixer-2.0.so.0"}, "SDL_mixer");
+    static VorbisLibrary load() {
+        VorbisLibrary v;
+        LoadedLibrary library({"libvorbisfile.so.3"}, "libvorbisfile");
         if (!library.opened()) {
-            m.error = library.error();
-            return m;
+            v.error = library.error();
+            return v;
         }
-        library.bind(m.AllocateChannels, "Mix_AllocateChannels");
-        library.bind(m.CloseAudio, "Mix_CloseAudio");
-        library.bind(m.FreeChunk, "Mix_FreeChunk");
-        library.bind(m.FreeMusic, "Mix_FreeMusic");
-        library.bind(m.GroupAvailable, "Mix_GroupAvailable");
-        library.bind(m.GroupChannels, "Mix_GroupChannels");
-        library.bind(m.GroupOldest, "Mix_GroupOldest");
-        library.bind(m.HaltChannel, "Mix_HaltChannel");
-        library.bind(m.HaltMusic, "Mix_HaltMusic");
-        library.bind(m.Init, "Mix_Init");
-        library.bind(m.LoadMUS, "Mix_LoadMUS");
-        library.bind(m.LoadWAV, "Mix_LoadWAV");
-        library.bind(m.OpenAudio, "Mix_OpenAudio");
-        library.bind(m.PlayChannel, "Mix_PlayChannel");
-        library.bind(m.PlayMusic, "Mix_PlayMusic");
-        library.bind(m.Playing, "Mix_Playing");
-        library.bind(m.Quit, "Mix_Quit");
-        library.bind(m.ReserveChannels, "Mix_ReserveChannels");
-        library.bind(m.Volume, "Mix_Volume");
-        library.bind(m.VolumeMusic, "Mix_VolumeMusic");
-        if (library.missing()) m.error = "the SDL_mixer found is too old (it lacks functions this game uses)";
-        return m;
+        library.bind(v.fopen, "ov_fopen");
+        library.bind(v.clear, "ov_clear");
+        library.bind(v.info, "ov_info");
+        library.bind(v.read, "ov_read");
+        library.bind(v.rawSeek, "ov_raw_seek");
+        library.bind(v.pcmSeek, "ov_pcm_seek");
+        library.bind(v.pcmTell, "ov_pcm_tell");
+        library.bind(v.pcmTotal, "ov_pcm_total");
+        if (library.missing()) v.error = "the libvorbisfile found is too old (it lacks functions this game uses)";
+        return v;
     }
 };
 
-const MixerLibrary& mix() { return MixerLibrary::get(); }
+const VorbisLibrary& vorbis() { return VorbisLibrary::get(); }
 
-constexpr int kLoopChannels = 4;   // channels 0..3, never picked for one-shots
-constexpr int kShotChannels = 16;
-constexpr int kShotGroup = 1;
+constexpr int kBigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
+constexpr int kLoopSlots = 4;
+constexpr int kShotSlots = 16;
 
-int mixerVolume(float volume) {
-    if (!(volume > 0)) return 0;
-    return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
+// A clip decoded whole: 16-bit samples at the mixing rate, one or two channels.
+struct Clip {
+    std::vector<std::int16_t> samples;
+    int channels = 1;
+    std::size_t frames() const { return samples.size() / static_cast<std::size_t>(channels); }
+};
+
+// Converts interleaved 16-bit samples to the mixing rate (and to stereo when there are more than two
+// channels). Returns false with `why` set when SDL cannot.
+bool toMixRate(std::vector<std::uint8_t>& bytes, SDL_AudioFormat format, int channels, int rate, Clip& clip,
+               std::string& why) {
+    clip.channels = channels == 1 ? 1 : 2;
+    SDL_AudioCVT cvt;
+    const int built = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS,
+                                        static_cast<Uint8>(clip.channels), kMixRate);
+    if (built < 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    if (built > 0) {
+        cvt.len = static_cast<int>(bytes.size());
+        bytes.resize(bytes.size() * static_cast<std::size_t>(cvt.len_mult));
+        cvt.buf = bytes.data();
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            why = SDL_GetError();
+            return false;
+        }
+        bytes.resize(static_cast<std::size_t>(cvt.len_cvt));
+    }
+    clip.samples.resize(bytes.size() / 2);
+    std::memcpy(clip.samples.data(), bytes.data(), clip.samples.size() * 2);
+    return true;
 }
+
+bool decodeOgg(const std::string& path, Clip& clip, std::string& why) {
+    OggVorbis_File file;
+    if (vorbis().fopen(path.c_str(), &file) != 0) {
+        why = "not an Ogg Vorbis file";
+        return false;
+    }
+    const vorbis_info* info = vorbis().info(&file, -1);
+    const int channels = info->channels, rate = static_cast<int>(info->rate);
+    std::vector<std::uint8_t> bytes;
+    char buffer[8192];
+    int section = 0;
+    for (;;) {
+        const long n = vorbis().read(&file, buffer, sizeof buffer, kBigEndian, 2, 1, &section);
+        if (n == OV_HOLE) continue;
+        if (n < 0) {
+            why = "the file is damaged";
+            vorbis().clear(&file);
+            return false;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    vorbis().clear(&file);
+    return toMixRate(bytes, AUDIO_S16SYS, channels, rate, clip, why);
+}
+
+bool decodeWav(const std::string& path, Clip& clip, std::string& why) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) {
+        why = SDL_GetError();
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(data, data + length);
+    SDL_FreeWAV(data);
+    return toMixRate(bytes, spec.format, spec.channels, spec.freq, clip, why);
+}
+
+// A clip on a slot, as the sound thread plays it.
+struct Slot {
+    const Clip* clip = nullptr;  // nullptr: the slot is free
+    std::size_t frame = 0;
+    float gain = 0;
+    bool loop = false;
+    std::uint64_t started = 0;  // the order in which slots were taken
+};
+
+// The streamed clip, decoded as it plays: a few hundred milliseconds at a time, ahead of the mix,
+// since a decoder woken for every device buffer spends more on warming up than on decoding. Straight
+// from the decoder when it is stereo at the mixing rate, else through one of SDL's converters.
+struct Stream {
+    static constexpr int kAhead = 8192;  // frames decoded at a time: 0.37 s, 32 KB
+    OggVorbis_File file{};
+    SDL_AudioStream* convert = nullptr;
+    long rate = kMixRate;
+    bool loop = false;
+    bool ended = false;
+    float gain = 0;            // 0 while muted
+    std::int64_t unheard = 0;  // frames gone by muted, not taken from the decoder yet
+    std::vector<std::int16_t> ahead = std::vector<std::int16_t>(kAhead * 2);
+    int aheadAt = 0, aheadEnd = 0;  // the frames of `ahead` not played yet
+
+    ~Stream() {
+        if (convert) SDL_FreeAudioStream(convert);
+        vorbis().clear(&file);
+    }
+
+    // Fills `frames` stereo frames; fewer when the stream ends.
+    int pull(std::int16_t* out, int frames) {
+        if (unheard) catchUp();
+        int got = 0;
+        while (got < frames && !ended) {
+            if (aheadAt == aheadEnd && !refill()) {
+                ended = true;
+                break;
+            }
+            const int n = std::min(frames - got, aheadEnd - aheadAt);
+            std::memcpy(out + got * 2, ahead.data() + aheadAt * 2, static_cast<std::size_t>(n) * 4);
+            got += n;
+            aheadAt += n;
+        }
+        return got;
+    }
+
+private:
+    // Passes over what went by muted, to where the music would be now.
+    void catchUp() {
+        const int skip = static_cast<int>(std::min<std::int64_t>(unheard, aheadEnd - aheadAt));
+        aheadAt += skip;
+        unheard -= skip;
+        if (!unheard) return;
+        const std::int64_t total = vorbis().pcmTotal(&file, -1);
+        std::int64_t at = vorbis().pcmTell(&file) + unheard * rate / kMixRate;
+        unheard = 0;
+        if (convert) SDL_AudioStreamClear(convert);
+        if (total > 0 && at >= total) {
+            if (!loop) {
+                ended = true;
+                return;
+            }
+            at %= total;
+        }
+        if (vorbis().pcmSeek(&file, at) != 0) ended = true;
+    }
+
+    // Reads up to `bytes` of decoded samples, from the start again at the end of a loop; 0 at the end.
+    long read(char* into, int bytes) {
+        int section = 0;
+        for (int tries = 0; tries < 4; ++tries) {
+            const long n = vorbis().read(&file, into, bytes, kBigEndian, 2, 1, &section);
+            if (n > 0) return n;
+            if (n == OV_HOLE) continue;
+            if (n == 0 && loop && vorbis().rawSeek(&file, 0) == 0) continue;
+            return 0;
+        }
+        return 0;
+    }
+
+    // Decodes the next frames into `ahead`; false at the very end.
+    bool refill() {
+        char* into = reinterpret_cast<char*>(ahead.data());
+        const int want = kAhead * 4;
+        int got = 0;
+        if (!convert) {
+            while (got < want) {
+                const long n = read(into + got, want - got);
+                if (n <= 0) break;
+                got += static_cast<int>(n);
+            }
+        } else {
+            char buffer[4096];
+            while (SDL_AudioStreamAvailable(convert) < want) {
+                const long n = read(buffer, sizeof buffer);
+                if (n <= 0) {
+                    SDL_AudioStreamFlush(convert);
+                    break;
+                }
+                SDL_AudioStreamPut(convert, buffer, static_cast<int>(n));
+            }
+            got = std::max(0, SDL_AudioStreamGet(convert, into, want));
+        }
+        aheadAt = 0;
+        aheadEnd = got / 4;
+        return aheadEnd > 0;
+    }
+};
 
 class MixerAudio : public AudioDevice {
 public:
     explicit MixerAudio(std::string soundsDir) : dir_(std::move(soundsDir)) {
-        mix().AllocateChannels(kLoopChannels + kShotChannels);
-        mix().ReserveChannels(kLoopChannels);
-        mix().GroupChannels(kLoopChannels, kLoopChannels + kShotChannels - 1, kShotGroup);
-        for (int& v : channelVoice_) v = -1;
+        for (int& v : loopVoice_) v = -1;
+        mix_.resize(kMixFrames * 2);
+        music_.resize(kMixFrames * 2);
     }
 
     ~MixerAudio() override {
-        mix().HaltMusic();
-        mix().HaltChannel(-1);
-        for (auto& [name, music] : music_)
-            if (music) mix().FreeMusic(music);
-        for (auto& [name, chunk] : chunks_)
-            if (chunk) mix().FreeChunk(chunk);
-        mix().CloseAudio();
-        mix().Quit();
+        if (device_) SDL_CloseAudioDevice(device_);  // the sound thread is gone after this
+        stream_.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
+    // Opens the device (SDL's audio is initialised). False, with SDL's error, when there is none.
+    bool open(bool held) {
+        SDL_AudioSpec want{};
+        want.freq = kMixRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = kMixFrames;
+        want.callback = callback;
+        want.userdata = this;
+        SDL_AudioSpec got{};
+        // The device takes exactly this format: where the system plays another, SDL converts the mix.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+        if (!device_) return false;
+        if (!held) SDL_PauseAudioDevice(device_, 0);  // a device opens paused
+        return true;
+    }
+
+    static void callback(void* self, Uint8* out, int bytes) {
+        static_cast<MixerAudio*>(self)->mix(reinterpret_cast<std::int16_t*>(out), bytes / 4);
+    }
+
+    void mixByHand(std::int16_t* out, int frames) {
+        SDL_LockAudioDevice(device_);
+        mix(out, frames);
+        SDL_UnlockAudioDevice(device_);
+    }
+
+    MixerState state() {
+        SDL_LockAudioDevice(device_);
+        MixerState s;
+        s.open = true;
+        for (const Slot& slot : shots_) s.shots += slot.clip ? 1 : 0;
+        for (const Slot& slot : loops_) s.loopGains.push_back(slot.clip ? slot.gain : -1.0f);
+        s.streaming = stream_ && !stream_->ended;
+        s.streamGain = stream_ ? stream_->gain : 0;
+        SDL_UnlockAudioDevice(device_);
+        return s;
+    }
+
     void playOneShot(const std::string& clip, float volume) override {
-        Mix_Chunk* chunk = load(clip);
-        if (!chunk) return;
-        int channel = mix().GroupAvailable(kShotGroup);
-        if (channel < 0) {
-            channel = mix().GroupOldest(kShotGroup);
-            if (channel < 0) return;
-            mix().HaltChannel(channel);
+        const Clip* c = load(clip);
+        if (!c) return;
+        SDL_LockAudioDevice(device_);
+        Slot* slot = &shots_[0];
+        for (Slot& s : shots_) {
+            if (!s.clip) {
+                slot = &s;
+                break;
+            }
+            if (s.started < slot->started) slot = &s;
         }
-        mix().Volume(channel, mixerVolume(volume));
-        mix().PlayChannel(channel, chunk, 0);
+        *slot = {c, 0, gainOf(volume), false, ++taken_};
+        SDL_UnlockAudioDevice(device_);
     }
 
     int startLoop(const std::string& clip, float volume, bool loop) override {
         if (streams(clip)) return startStream(clip, volume, loop);
-        Mix_Chunk* chunk = load(clip);
-        if (!chunk) return -1;
-        int channel = -1;
-        for (int c = 0; c < kLoopChannels && channel < 0; ++c)
-            if (!mix().Playing(c)) channel = c;
-        if (channel < 0) {
-            // Every loop channel is busy: the voice started longest ago makes room.
-            channel = static_cast<int>(std::min_element(std::begin(channelVoice_), std::end(channelVoice_)) -
-                                       std::begin(channelVoice_));
-            mix().HaltChannel(channel);
-        }
-        if (channelVoice_[channel] >= 0) voices_.erase(channelVoice_[channel]);
-        int voice = nextVoice_++;
-        channelVoice_[channel] = voice;
-        voices_[voice] = {channel, volume, false};
-        mix().Volume(channel, mixerVolume(volume));
-        if (mix().PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-            logError("sound: cannot play \"" + clip + "\": " + Mix_GetError());
-            voices_.erase(voice);
-            channelVoice_[channel] = -1;
-            return -1;
-        }
+        const Clip* c = load(clip);
+        if (!c) return -1;
+        SDL_LockAudioDevice(device_);
+        int slot = -1;
+        for (int s = 0; s < kLoopSlots && slot < 0; ++s)
+            if (!loops_[s].clip) slot = s;
+        // Every loop slot is busy: the voice started longest ago makes room.
+        if (slot < 0) slot = static_cast<int>(std::min_element(std::begin(loopVoice_), std::end(loopVoice_)) - std::begin(loopVoice_));
+        loops_[slot] = {c, 0, gainOf(volume), loop, ++taken_};
+        SDL_UnlockAudioDevice(device_);
+        if (loopVoice_[slot] >= 0) voices_.erase(loopVoice_[slot]);
+        const int voice = nextVoice_++;
+        loopVoice_[slot] = voice;
+        voices_[voice] = {slot, volume, false};
         return voice;
     }
 
@@ -163,31 +348,96 @@ public:
         auto it = voices_.find(voice);
         if (it == voices_.end()) return;
         it->second.muted = muted;
-        int level = muted ? 0 : mixerVolume(it->second.volume);
-        if (it->second.channel == kStreamChannel) mix().VolumeMusic(level);
-        else mix().Volume(it->second.channel, level);
+        const float gain = muted ? 0.0f : gainOf(it->second.volume);
+        SDL_LockAudioDevice(device_);
+        if (it->second.slot == kStreamSlot) {
+            if (stream_) stream_->gain = gain;
+        } else {
+            loops_[it->second.slot].gain = gain;
+        }
+        SDL_UnlockAudioDevice(device_);
     }
 
     void stop(int voice) override {
         auto it = voices_.find(voice);
         if (it == voices_.end()) return;
-        if (it->second.channel == kStreamChannel) {
-            mix().HaltMusic();
+        std::unique_ptr<Stream> gone;
+        SDL_LockAudioDevice(device_);
+        if (it->second.slot == kStreamSlot) {
+            gone = std::move(stream_);
             streamVoice_ = -1;
         } else {
-            mix().HaltChannel(it->second.channel);
-            channelVoice_[it->second.channel] = -1;
+            loops_[it->second.slot].clip = nullptr;
+            loopVoice_[it->second.slot] = -1;
         }
+        SDL_UnlockAudioDevice(device_);
         voices_.erase(it);
     }
 
 private:
-    static constexpr int kStreamChannel = -1;  // the voice is SDL_mixer's one music stream
+    static constexpr int kStreamSlot = -1;  // the voice is the one stream
     struct Voice {
-        int channel;
+        int slot;
         float volume;
         bool muted;
     };
+
+    static float gainOf(float volume) { return volume > 0 ? std::min(volume, 1.0f) : 0.0f; }
+
+    // The sound thread's work: every sounding slot and the stream added up, then clipped to 16 bits.
+    void mix(std::int16_t* out, int frames) {
+        if (static_cast<int>(mix_.size()) < frames * 2) mix_.resize(frames * 2), music_.resize(frames * 2);
+        bool heard = false;
+        auto add = [&](Slot& slot) {
+            if (!slot.clip) return;
+            const Clip& clip = *slot.clip;
+            const std::size_t length = clip.frames();
+            int done = 0;
+            while (done < frames && slot.clip) {
+                const int n = static_cast<int>(std::min<std::size_t>(frames - done, length - slot.frame));
+                if (slot.gain > 0) {
+                    if (!heard) std::fill(mix_.begin(), mix_.begin() + frames * 2, 0.0f), heard = true;
+                    float* to = mix_.data() + done * 2;
+                    const std::int16_t* from = clip.samples.data() + slot.frame * clip.channels;
+                    if (clip.channels == 1)
+                        for (int i = 0; i < n; ++i) to[2 * i] += from[i] * slot.gain, to[2 * i + 1] += from[i] * slot.gain;
+                    else
+                        for (int i = 0; i < 2 * n; ++i) to[i] += from[i] * slot.gain;
+                }
+                done += n;
+                slot.frame += n;
+                if (slot.frame >= length) {
+                    slot.frame = 0;
+                    if (!slot.loop || length == 0) slot.clip = nullptr;
+                }
+            }
+        };
+        for (Slot& slot : loops_) add(slot);
+        for (Slot& slot : shots_) add(slot);
+        int streamed = 0;
+        if (stream_ && !stream_->ended) {
+            if (stream_->gain > 0) {
+                streamed = stream_->pull(music_.data(), frames);
+            } else {
+                stream_->unheard += frames;
+            }
+        }
+        if (!heard && streamed == 0) {
+            std::memset(out, 0, static_cast<std::size_t>(frames) * 4);
+            return;
+        }
+        const float g = stream_ ? stream_->gain : 0;
+        if (!heard) {
+            // Only the music: scaled straight into the device's buffer.
+            const int gain = static_cast<int>(std::lround(g * 32768));
+            for (int i = 0; i < streamed * 2; ++i) out[i] = static_cast<std::int16_t>((music_[i] * gain) >> 15);
+            std::memset(out + streamed * 2, 0, static_cast<std::size_t>(frames - streamed) * 4);
+            return;
+        }
+        for (int i = 0; i < streamed * 2; ++i) mix_[i] += music_[i] * g;
+        for (int i = 0; i < frames * 2; ++i)
+            out[i] = static_cast<std::int16_t>(std::clamp(std::lround(mix_[i]), -32768L, 32767L));
+    }
 
     std::string oggPath(const std::string& clip) const { return dir_ + "/" + clip + ".ogg"; }
 
@@ -197,81 +447,107 @@ private:
     }
 
     int startStream(const std::string& clip, float volume, bool loop) {
-        auto it = music_.find(clip);
-        if (it == music_.end()) {
-            Mix_Music* music = mix().LoadMUS(oggPath(clip).c_str());
-            if (!music)
-                logError("sound: clip \"" + clip + "\" cannot be loaded: " + oggPath(clip) + ": " + Mix_GetError() +
-                         "; it is not played");
-            it = music_.emplace(clip, music).first;  // a broken clip is tried once
+        if (broken_.count(clip)) return -1;  // a broken clip is tried once
+        auto stream = std::make_unique<Stream>();
+        std::string why;
+        if (vorbis().fopen(oggPath(clip).c_str(), &stream->file) != 0) {
+            why = "not an Ogg Vorbis file";
+        } else {
+            const vorbis_info* info = vorbis().info(&stream->file, -1);
+            stream->rate = info->rate;
+            if (info->channels != 2 || stream->rate != kMixRate) {
+                stream->convert = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels),
+                                                     static_cast<int>(stream->rate), AUDIO_S16SYS, 2, kMixRate);
+                if (!stream->convert) why = SDL_GetError();
+            }
         }
-        if (!it->second) return -1;
-        if (streamVoice_ >= 0) stop(streamVoice_);  // one stream at a time: the newer one plays
-        mix().VolumeMusic(mixerVolume(volume));
-        if (mix().PlayMusic(it->second, loop ? -1 : 1) != 0) {
-            logError("sound: cannot play \"" + clip + "\": " + Mix_GetError());
+        if (!why.empty()) {
+            logError("sound: clip \"" + clip + "\" cannot be loaded: " + oggPath(clip) + ": " + why + "; it is not played");
+            broken_.insert(clip);
             return -1;
         }
-        int voice = nextVoice_++;
+        stream->loop = loop;
+        stream->gain = gainOf(volume);
+        // One stream at a time: the newer one plays.
+        if (streamVoice_ >= 0) voices_.erase(streamVoice_);
+        SDL_LockAudioDevice(device_);
+        std::swap(stream_, stream);
+        SDL_UnlockAudioDevice(device_);
+        const int voice = nextVoice_++;
         streamVoice_ = voice;
-        voices_[voice] = {kStreamChannel, volume, false};
-        return voice;
+        voices_[voice] = {kStreamSlot, volume, false};
+        return voice;  // the stream replaced (if any) is closed here, out of the sound thread's way
     }
 
-    Mix_Chunk* load(const std::string& clip) {
-        auto it = chunks_.find(clip);
-        if (it != chunks_.end()) return it->second;
-        Mix_Chunk* chunk = nullptr;
+    const Clip* load(const std::string& clip) {
+        auto it = clips_.find(clip);
+        if (it != clips_.end()) return it->second.get();
+        auto decoded = std::make_unique<Clip>();
+        bool ok = false;
         std::string tried;
         for (const char* ext : {".ogg", ".wav"}) {
             std::string path = dir_ + "/" + clip + ext;
             std::error_code ec;
             if (!std::filesystem::exists(path, ec)) continue;
-            chunk = mix().LoadWAV(path.c_str());
-            if (chunk) break;
-            tried += " " + path + ": " + Mix_GetError() + ";";
+            std::string why;
+            ok = std::string(ext) == ".ogg" ? decodeOgg(path, *decoded, why) : decodeWav(path, *decoded, why);
+            if (ok) break;
+            tried += " " + path + ": " + why + ";";
         }
-        if (!chunk)
+        if (!ok) {
             logError("sound: clip \"" + clip + "\" " +
                      (tried.empty() ? "has no file " + dir_ + "/" + clip + ".ogg or .wav" : "cannot be loaded:" + tried) +
                      "; it is not played");
-        chunks_[clip] = chunk;  // a missing clip is looked for once
-        return chunk;
+            decoded.reset();  // a missing clip is looked for once
+        }
+        return (clips_[clip] = std::move(decoded)).get();
     }
 
     std::string dir_;
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;
-    std::unordered_map<std::string, Mix_Music*> music_;
-    int streamVoice_ = -1;
+    SDL_AudioDeviceID device_ = 0;
+    // Main thread only.
+    std::unordered_map<std::string, std::unique_ptr<Clip>> clips_;
+    std::set<std::string> broken_;
     std::map<int, Voice> voices_;
-    int channelVoice_[kLoopChannels];
+    int loopVoice_[kLoopSlots];
+    int streamVoice_ = -1;
     int nextVoice_ = 1;
+    // Shared with the sound thread, under the device's lock.
+    Slot shots_[kShotSlots];
+    Slot loops_[kLoopSlots];
+    std::unique_ptr<Stream> stream_;
+    std::uint64_t taken_ = 0;
+    // The sound thread's own.
+    std::vector<float> mix_;
+    std::vector<std::int16_t> music_;
 };
 
 }  // namespace
+
+std::unique_ptr<AudioDevice> openMixer(const std::string& soundsDir, bool held) {
+    if (!vorbis().error.empty()) {
+        logInfo("sound: " + vorbis().error + "; playing silently");
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        logInfo(std::string("sound: no sound device (") + SDL_GetError() + "); playing silently");
+        return nullptr;
+    }
+    auto mixer = std::make_unique<MixerAudio>(soundsDir);
+    if (!mixer->open(held)) {
+        logInfo(std::string("sound: cannot open the sound device (") + SDL_GetError() + "); playing silently");
+        return nullptr;  // and SDL's audio is shut again
+    }
+    return mixer;
+}
+
 }  // namespace engine::backends::sdl
 
 namespace engine::backends {
 
 std::unique_ptr<AudioDevice> createAudio(const std::string& soundsDir) {
-    using namespace sdl;
-    if (!mix().error.empty()) {
-        logInfo("sound: " + mix().error + "; playing silently");
-        return createSilentAudio();
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logInfo(std::string("sound: no sound device (") + SDL_GetError() + "); playing silently");
-        return createSilentAudio();
-    }
-    if ((mix().Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
-        logInfo(std::string("sound: no Ogg Vorbis decoder (") + Mix_GetError() + "); only .wav clips play");
-    if (mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        logInfo(std::string("sound: cannot open the sound device (") + Mix_GetError() + "); playing silently");
-        mix().Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return createSilentAudio();
-    }
-    return std::make_unique<MixerAudio>(soundsDir);
+    if (auto mixer = sdl::openMixer(soundsDir, false)) return mixer;
+    return createSilentAudio();
 }
 
 }  // namespace engine::backends
@@ -333,7 +609,10 @@ private:
         int real;  // the voice on the real device (-1: none)
     };
     std::string dir_;
+public:
     std::unique_ptr<AudioDevice> real_;
+
+private:
     std::map<int, Loop> loops_;
     std::vector<std::pair<std::string, float>> shots_;
     int nextVoice_ = 1;
@@ -353,3 +632,17 @@ void openLaterAudio(AudioDevice& audio) {
 }
 
 }  // namespace engine::backends
+
+namespace engine::backends::sdl {
+
+void mixFrames(AudioDevice& mixer, std::int16_t* out, int frames) {
+    if (auto* m = dynamic_cast<MixerAudio*>(&mixer)) m->mixByHand(out, frames);
+}
+
+MixerState mixerState(AudioDevice& audio) {
+    if (auto* m = dynamic_cast<MixerAudio*>(&audio)) return m->state();
+    if (auto* later = dynamic_cast<LaterAudio*>(&audio); later && later->real_) return mixerState(*later->real_);
+    return {};
+}
+
+}  // namespace engine::backends::sdl
