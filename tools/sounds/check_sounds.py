@@ -3,7 +3,7 @@
 
     tools/sounds/check_sounds.py [SOUNDS_DIR]
 
-Decodes every file with sox and checks: Ogg Vorbis at 44.1 kHz, the expected length,
+Decodes every file with sox and checks: Ogg Vorbis at 44.1 kHz (the music at 22.05 kHz), the expected length,
 effect peaks at or below -6 dBFS, the music's RMS at or below -14 dBFS, no DC offset, silent edges on effects (no clicks), small files, and that
 the music loop joins its end to its start without a jump.  Exits 1 on any failure.
 """
@@ -17,6 +17,11 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from lodestar_sounds import BAR, BARS, LOOP_SAMPLES, SR  # noqa: E402
+
+# The music is kept at half the rate the sounds are made at (see make_sounds.sh).
+MUSIC_RATE = SR // 2
+LOOP_SAMPLES //= 2
+BAR //= 2
 
 # name: (channels, shortest s, longest s)
 EXPECTED = {
@@ -65,13 +70,14 @@ def check_file(path, name):
     problems = []
     if soxi(path, '-t') != 'vorbis':
         problems.append('not Ogg Vorbis')
-    if int(soxi(path, '-r')) != SR:
-        problems.append('rate is not 44.1 kHz')
+    rate = MUSIC_RATE if name == 'music' else SR
+    if int(soxi(path, '-r')) != rate:
+        problems.append(f'rate is not {rate / 1000:g} kHz')
     chans = decode(path)
     if len(chans) != nch_want:
         problems.append(f'{len(chans)} channels, expected {nch_want}')
     n = len(chans[0])
-    secs = n / SR
+    secs = n / rate
     if not lo <= secs <= hi:
         problems.append(f'{secs:.2f} s, expected {lo}-{hi} s')
     peak = max(max(abs(v) for v in ch) for ch in chans)
@@ -95,7 +101,7 @@ def check_file(path, name):
             # the level either side of the seam is like that either side of the other
             # bar lines (a cut-off tail or a missing fold would show here)
             if n == LOOP_SAMPLES:
-                w = SR // 4
+                w = MUSIC_RATE // 4
                 def level(a, b):
                     return db(math.sqrt(sum(v * v for v in ch[a:b]) / (b - a)))
                 lines = [k * BAR for k in range(1, BARS)]

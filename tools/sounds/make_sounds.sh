@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes every sound of Lodestar in Resources/Sounds/ (Ogg Vorbis, 44.1 kHz).
+# Makes every sound of Lodestar in Resources/Sounds/ (Ogg Vorbis: the effects at 44.1 kHz, the
+# music at 22.05 kHz).
 #
 #   tools/sounds/make_sounds.sh [--spectrograms DIR]
 #
@@ -28,6 +29,11 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
 SOX=(sox -R)
+# Everything is made at 44.1 kHz. The music is kept at 22.05 kHz, the rate the game mixes at: it
+# reaches no higher than 9.5 kHz (its filters below), and so it streams from its decoder into the
+# mix unresampled, for half the decoding. The effects keep 44.1 kHz, where their sharp starts stay
+# clean in Vorbis; they are decoded whole once and converted then.
+MUSIC_RATE=22050
 EFFECT_QUALITY=3   # Vorbis quality for the effects (mono)
 MUSIC_QUALITY=2    # and for the stereo music loop
 
@@ -77,8 +83,9 @@ loop="$(soxi -s "$work/music_dry.wav")"
 "${SOX[@]}" "$work/wet3.wav" "$work/rev3.wav" reverb -w 60 55 90 100 20
 "${SOX[@]}" -m -v 1 "$work/dry3.wav" -v 1 "$work/wet3.wav" -v 0.6 "$work/rev3.wav" \
     -e floating-point -b 32 "$work/mix3.wav" highpass 28 lowpass 9500
+loop=$((loop / 2))   # samples at $MUSIC_RATE (the loop is a whole number of bars: an even count)
 "${SOX[@]}" "$work/mix3.wav" -e floating-point -b 32 "$work/music.loop.wav" \
-    trim "${loop}s" "${loop}s"
+    rate -v "$MUSIC_RATE" trim "${loop}s" "${loop}s"
 MUSIC_RMS=-22   # dBFS: well under the effects
 rms="$(sox "$work/music.loop.wav" -n stats 2>&1 | awk '/^RMS lev dB/ {print $4}')"
 gain="$(awk -v r="$rms" -v t="$MUSIC_RMS" 'BEGIN {printf "%.2f", t - r}')"
