@@ -977,6 +977,25 @@ void SdlRenderer::gather(const DrawList& frame, const View& view, std::vector<Op
     }
 }
 
+namespace {
+
+bool sameList(const DrawList& a, const DrawList& b) {
+    auto sameItem = [](const DrawItem& x, const DrawItem& y) {
+        return x.kind == y.kind && x.center == y.center && x.size == y.size && x.rotation == y.rotation &&
+               x.color == y.color && x.align == y.align && x.bold == y.bold && x.sprite == y.sprite && x.text == y.text;
+    };
+    auto sameOverlay = [](const OverlayItem& x, const OverlayItem& y) {
+        return x.x == y.x && x.y == y.y && x.w == y.w && x.h == y.h && x.color == y.color && x.depth == y.depth &&
+               x.sprite == y.sprite;
+    };
+    return a.cameraPosition == b.cameraPosition && a.orthographicSize == b.orthographicSize &&
+           a.screenWidth == b.screenWidth && a.screenHeight == b.screenHeight && a.clearColor == b.clearColor &&
+           a.caption == b.caption && std::equal(a.items.begin(), a.items.end(), b.items.begin(), b.items.end(), sameItem) &&
+           std::equal(a.overlay.begin(), a.overlay.end(), b.overlay.begin(), b.overlay.end(), sameOverlay);
+}
+
+}  // namespace
+
 void SdlRenderer::present(const DrawList& frame) {
     presented_ = false;
     presentSeconds_ = 0;
@@ -994,9 +1013,15 @@ void SdlRenderer::present(const DrawList& frame) {
         target_->texturesLost = false;
         target_->redrawAll = true;
     }
-    ++frame_;
     View view = viewOf(frame);
+    if (still_ && !target_->redrawAll && view.outputWidth == shownWidth_ && view.outputHeight == shownHeight_) {
+        sprites_.pickUp();
+        if (sprites_.rasterised() == stillRasterised_ && sameList(frame, *still_)) return;
+    }
+    still_.reset();
+    ++frame_;
     std::vector<Op> ops;
+    standIn_ = false;
     gather(frame, view, ops);
     const bool whole = target_->redrawAll || view.outputWidth != shownWidth_ || view.outputHeight != shownHeight_;
     target_->redrawAll = false;
@@ -1004,7 +1029,10 @@ void SdlRenderer::present(const DrawList& frame) {
     shownHeight_ = view.outputHeight;
     evictNow();
 
-    if (!whole && ops.size() == shown_.size() && std::equal(ops.begin(), ops.end(), shown_.begin())) return;
+    if (!whole && ops.size() == shown_.size() && std::equal(ops.begin(), ops.end(), shown_.begin())) {
+        if (!waiting_ && !standIn_) still_ = frame, stillRasterised_ = sprites_.rasterised();
+        return;
+    }
     if (!target_->softwareDrawing || whole) {
         paint(frame, view, ops, nullptr);
         double start = seconds();

@@ -131,6 +131,10 @@ private:
     std::unique_ptr<Painters> painters_;  // started with the first frame large enough to share
     std::uint64_t frame_ = 0;
     std::vector<Op> shown_;  // what the window shows now
+    // The list of a picture standing still (drawn from its own rasters, as the list before it):
+    // while the frames bring the same list and no new raster, they are not gathered again.
+    std::optional<DrawList> still_;
+    std::uint64_t stillRasterised_ = 0;
     int shownWidth_ = 0, shownHeight_ = 0;
     bool presented_ = false;
     bool waiting_ = false;
