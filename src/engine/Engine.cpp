@@ -640,6 +640,8 @@ DrawList Engine::buildDrawList() const {
     transforms_.resize(nodes_.size());
     std::vector<DrawItem> items;
     std::vector<DrawKey> keys;
+    items.reserve(drawKeys_.size());  // about as many as last time
+    keys.reserve(drawKeys_.size());
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         const Node& node = nodes_[i];
         GameObject* o = node.obj;

@@ -33,6 +33,7 @@ std::vector<std::string> SpriteLibrary::load(const std::string& resourcesDir) {
     } catch (const std::exception& e) {
         errors.push_back(path + ": " + e.what());
     }
+    reindex();
     return errors;
 }
 
@@ -45,11 +46,17 @@ void SpriteLibrary::addImage(const std::string& name, const std::shared_ptr<cons
     info.image = image;
     info.fromPixels = true;
     sprites_[name] = std::move(info);
+    reindex();
+}
+
+void SpriteLibrary::reindex() {
+    index_.clear();
+    for (const auto& [name, info] : sprites_) index_.emplace(name, &info);
 }
 
 const SpriteInfo* SpriteLibrary::find(const std::string& name) const {
-    auto it = sprites_.find(name);
-    return it == sprites_.end() ? nullptr : &it->second;
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : it->second;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Vec.h"
@@ -33,14 +34,20 @@ public:
     const SpriteInfo* find(const std::string& name) const;
     bool has(const std::string& name) const { return find(name) != nullptr; }
     // Sprites added at run time: a file already on disk.
-    void add(const std::string& name, SpriteInfo info) { sprites_[name] = std::move(info); }
+    void add(const std::string& name, SpriteInfo info) {
+        sprites_[name] = std::move(info);
+        reindex();
+    }
     // A sprite drawn from decoded pixels, its longest side one unit long. The library does not keep
     // the pixels alive: once their owner lets them go the sprite draws nothing and is forgotten.
     void addImage(const std::string& name, const std::shared_ptr<const Image>& image);
     const std::map<std::string, SpriteInfo>& all() const { return sprites_; }
 
 private:
+    void reindex();
     std::map<std::string, SpriteInfo> sprites_;
+    // The same by hash, for find (every drawn sprite, every frame).
+    std::unordered_map<std::string, const SpriteInfo*> index_;
 };
 
 }  // namespace engine
