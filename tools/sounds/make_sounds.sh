@@ -35,7 +35,7 @@ SOX=(sox -R)
 # clean in Vorbis; they are decoded whole once and converted then.
 MUSIC_RATE=22050
 EFFECT_QUALITY=3   # Vorbis quality for the effects (mono)
-MUSIC_QUALITY=2    # and for the stereo music loop
+MUSIC_QUALITY=3    # and for the stereo music loop: at 22.05 kHz, as close to its master as quality 2 was at 44.1 kHz
 
 python3 "$here/lodestar_sounds.py" effects "$work" &
 fx_pid=$!
