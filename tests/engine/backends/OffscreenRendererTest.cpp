@@ -522,6 +522,47 @@ TEST_F(SpriteRasters, AnimatedSizesShareAFewRastersAndOldOnesAreFreed) {
     EXPECT_NE(textures().get("red", 100, 100, 101), nullptr);  // made again on demand
 }
 
+// A sprite growing a little every frame is drawn from the rasters there are, and only a size that
+// stays for a few frames gets one of its own. The rasters made ahead stay when unused, so that an
+// effect first shown late still has one to stand in.
+TEST_F(SpriteRasters, OnlySizesThatStayAreMadeAndThoseMadeAheadAreKept) {
+    using engine::backends::sdl::SpriteTextures;
+    testing::internal::CaptureStderr();  // the library's broken sprites are reported
+    textures().prewarm(20);              // "split" (not flat, so it needs its raster) at 40 x 40
+    textures().finishAll();
+    testing::internal::GetCapturedStderr();
+    const std::uint64_t made = textures().rasterised();
+
+    std::uint64_t frame = 1;
+    for (int size = 50; size < 60; ++size, ++frame) {
+        SpriteTextures::Texture t = textures().exact("split", size, size, frame);
+        EXPECT_TRUE(t.texture && t.standIn) << size;
+        textures().finishAll();
+    }
+    EXPECT_EQ(textures().rasterised(), made) << "a size shown for one frame was rasterised";
+    // Effects at different stages of one animation meet the same size for a frame or two.
+    for (std::uint64_t i = 0; i + 1 < SpriteTextures::kSteadyFrames; ++i, ++frame) {
+        textures().exact("split", 60, 60, frame);
+        textures().finishAll();
+    }
+    EXPECT_EQ(textures().rasterised(), made) << "a size shown for a few frames was rasterised";
+
+    for (std::uint64_t i = 0; i < SpriteTextures::kSteadyFrames; ++i, ++frame) {
+        textures().exact("split", 70, 70, frame);
+        textures().finishAll();
+    }
+    SpriteTextures::Texture steady = textures().exact("split", 70, 70, frame);
+    EXPECT_FALSE(steady.standIn);
+    EXPECT_EQ(steady.width, 70);
+
+    const std::size_t before = textures().rasterCount();
+    textures().evictUnusedSince(frame + 1000);
+    EXPECT_LT(textures().rasterCount(), before);  // the 70 px one is gone
+    SpriteTextures::Texture ahead = textures().exact("split", 40, 40, frame + 1001);
+    EXPECT_TRUE(ahead.texture && !ahead.pending && !ahead.standIn);
+    EXPECT_EQ(ahead.width, 40);
+}
+
 // Art of extreme proportions must not make a raster larger than the renderer can hold, nor be
 // tried again every frame when it cannot be drawn.
 TEST_F(SpriteRasters, ExtremeProportionsAreCappedAndAFailureIsTriedOnce) {

@@ -955,14 +955,16 @@ void SdlRenderer::gather(const DrawList& frame, const View& view, std::vector<Op
     if (complete) {
         // A screenshot shows every sprite from its own raster, whatever the workers were busy with:
         // the frame is gathered again until it asks for nothing new and nothing stands in.
+        sprites_.makeEverySize(true);
         for (int round = 0; round < 4; ++round) {
             const std::uint64_t asked = sprites_.rasterised();
             waiting_ = standIn_ = false;
             ops.clear();
             collect(frame, view, ops);
-            if (!waiting_ && !standIn_ && sprites_.rasterised() == asked) return;
+            if (!waiting_ && !standIn_ && sprites_.rasterised() == asked) break;
             sprites_.finishAll();
         }
+        sprites_.makeEverySize(false);
         return;
     }
     waiting_ = false;

@@ -203,21 +203,22 @@ void SpriteTextures::evictUnusedSince(std::uint64_t frame) {
     for (auto& [path, file] : files_) {
         for (auto it = file.rasters.begin(); it != file.rasters.end();) {
             auto next = std::next(it);
-            if (it->second.lastUsed < frame) drop(file, it);
+            if (it->second.lastUsed < frame && !it->second.kept) drop(file, it);
             it = next;
         }
-        std::erase_if(file.askedAt, [frame](auto& entry) { return entry.second < frame; });
+        std::erase_if(file.askedAt, [frame](auto& entry) { return entry.second.last < frame; });
     }
 }
 
 void SpriteTextures::keepWithinBudget(std::uint64_t frame) {
-    // The rasters not drawn for longest go first; those of this frame always stay.
+    // The rasters not drawn for longest go first; those of this frame and those made ahead always
+    // stay.
     while (bytes_ > budget_) {
         File* oldestFile = nullptr;
         std::map<std::uint64_t, Raster>::iterator oldest;
         for (auto& [path, file] : files_)
             for (auto it = file.rasters.begin(); it != file.rasters.end(); ++it)
-                if (it->second.lastUsed < frame &&
+                if (it->second.lastUsed < frame && !it->second.kept &&
                     (!oldestFile || it->second.lastUsed < oldest->second.lastUsed)) {
                     oldestFile = &file;
                     oldest = it;
@@ -296,19 +297,23 @@ void SpriteTextures::work() {
         if (stopping_) return;
         Job job = queue_.front();
         queue_.pop_front();
-        ++busy_;
-        lock.unlock();
-        job.result = make(job);
-        const bool whole = !job.bands || (finishBand(job), job.bandRows == 0);
-        if (whole && job.result)
-            job.runs = PixelRuns::of(static_cast<const Uint32*>(job.result->pixels), job.result->pitch / 4,
-                                     job.result->w, job.result->h);
-        lock.lock();
-        --busy_;
-        if (job.urgent) --urgent_;
-        if (whole) finished_.push_back(job);
-        done_.notify_all();
+        run(std::move(job), lock);
     }
+}
+
+void SpriteTextures::run(Job job, std::unique_lock<std::mutex>& lock) {
+    ++busy_;
+    lock.unlock();
+    job.result = make(job);
+    const bool whole = !job.bands || (finishBand(job), job.bandRows == 0);
+    if (whole && job.result)
+        job.runs = PixelRuns::of(static_cast<const Uint32*>(job.result->pixels), job.result->pitch / 4,
+                                 job.result->w, job.result->h);
+    lock.lock();
+    --busy_;
+    if (job.urgent) --urgent_;
+    if (whole) finished_.push_back(job);
+    done_.notify_all();
 }
 
 void SpriteTextures::finishBand(Job& job) {
@@ -390,9 +395,12 @@ void SpriteTextures::take(Job& job) {
     }
     if (!file.judged) judge(file, job.result);
     keep(file, job.key, job.result, frame_, std::move(job.runs));
-    // Flat art is drawn without its raster from now on: this one counts as long unused, so it is
-    // the first to go.
-    if (file.solid) file.rasters[job.key].lastUsed = 0;
+    if (auto it = file.rasters.find(job.key); it != file.rasters.end()) {
+        // Flat art is drawn without its raster from now on: this one counts as long unused, so it is
+        // the first to go.
+        if (file.solid) it->second.lastUsed = 0;
+        else it->second.kept = job.kept;
+    }
     job.result = nullptr;
 }
 
@@ -439,7 +447,7 @@ bool SpriteTextures::solid(const std::string& name, SDL_Color& color) const {
 }
 
 void SpriteTextures::prewarm(float unitPixels) {
-    constexpr int kSmall = 128 * 128;  // large art (backgrounds, panels) is made when it is needed
+    constexpr int kSmall = 224 * 224;  // large art (backgrounds, panels) is made when it is needed
     for (const auto& [name, info] : library_->all()) {
         int width = std::max(1, static_cast<int>(std::lround(info.size.x * unitPixels)));
         int height = std::max(1, static_cast<int>(std::lround(info.size.y * unitPixels)));
@@ -451,7 +459,7 @@ void SpriteTextures::prewarm(float unitPixels) {
         ++rasterised_;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            enqueue({f, key, width, height, width, height, 0.0f, false, nullptr, {}, nullptr});
+            enqueue({f, key, width, height, width, height, 0.0f, false, nullptr, {}, nullptr, 0, 0, true});
         }
         wake_.notify_one();
     }
@@ -475,8 +483,17 @@ void SpriteTextures::pickUp() {
 
 void SpriteTextures::finish() {
     {
+        // The frame waits anyway: this thread makes what is still queued for it beside the workers.
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return urgent_ == 0; });
+        while (urgent_ > 0) {
+            if (!queue_.empty() && queue_.front().urgent) {
+                Job job = queue_.front();
+                queue_.pop_front();
+                run(std::move(job), lock);
+            } else {
+                done_.wait(lock);
+            }
+        }
     }
     pickUp();
 }
@@ -663,11 +680,12 @@ SpriteTextures::Texture SpriteTextures::exact(const std::string& name, int width
         return t;
     }
 
-    // A size asked for in two frames running is there to stay; one that changes every frame is
-    // drawn from the nearest raster there is.
-    std::uint64_t& asked = f->askedAt[key];
-    const bool steady = asked != 0 && asked + 1 >= frame;
-    asked = frame;
+    // A size asked for in a few frames running is there to stay; one that changes sooner is drawn
+    // from the nearest raster there is.
+    File::Asked& asked = f->askedAt[key];
+    if (asked.last == 0 || asked.last + 1 < frame) asked.first = frame;
+    asked.last = frame;
+    const bool steady = everySize_ || frame >= asked.first + (kSteadyFrames - 1);
     if (!steady && !f->rasters.empty()) {
         Texture t = nearest(*f, width, frame);
         t.standIn = true;

@@ -11,7 +11,9 @@
 //
 // Rasters are made by worker threads. While a new size is being made the nearest raster there is
 // stands in; a sprite with no raster at all comes back `pending`, and the renderer waits for all
-// that its frame needs at once (`finish`), so they are made side by side.
+// that its frame needs at once (`finish`), making some of them itself, so they are made side by
+// side. The rasters made ahead at the sprites' own sizes (`prewarm`) are kept while unused, so that
+// an effect first shown minutes into a play still has one to stand in.
 #include <SDL.h>
 
 #include <atomic>
@@ -38,6 +40,10 @@ public:
     // full-screen background is one screen, 1.5 MB at 480 x 800 and 8.3 MB at 1080 x 1920.
     static constexpr std::size_t kBudgetScreens = 3;
     static constexpr int kMaxWorkers = 4;  // threads that make rasters
+    // A size is made once it has been asked for this many frames running; one that changes sooner (a
+    // sprite growing or shrinking, effects at different stages of the same animation) is drawn from
+    // the nearest raster there is.
+    static constexpr std::uint64_t kSteadyFrames = 4;
 
     SpriteTextures(SDL_Renderer* renderer, const SpriteLibrary* library);
     ~SpriteTextures();
@@ -66,6 +72,9 @@ public:
     // A copy of the exact raster turned clockwise by about `degrees`, on a transparent square just
     // large enough; null until it is made (and for sizes that do not stay).
     Texture turned(const std::string& name, int width, int height, float degrees, std::uint64_t frame);
+
+    // While on, every exact size is made as soon as it is asked for, steady or not (screenshots).
+    void makeEverySize(bool on) { everySize_ = on; }
 
     // The size in pixels of the picture drawn into, which sets the memory budget.
     void setScreen(int width, int height);
@@ -102,6 +111,7 @@ private:
         std::uint64_t serial = 0;
         int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
+        bool kept = false;  // made ahead at the sprite's own size: not freed for being unused
         const Uint32* pixels = nullptr;
         int pitch = 0;
         PixelRuns runs;
@@ -121,7 +131,10 @@ private:
         // ones (high bit set); a bitmap has one, under 0.
         std::map<std::uint64_t, Raster> rasters;
         std::unordered_set<std::uint64_t> making;  // sizes handed to the workers
-        std::unordered_map<std::uint64_t, std::uint64_t> askedAt;  // exact sizes asked for, by frame
+        struct Asked {
+            std::uint64_t first = 0, last = 0;  // the frames running in which the size was asked for
+        };
+        std::unordered_map<std::uint64_t, Asked> askedAt;  // exact sizes without a raster
     };
     // A large raster is made in bands of rows by several workers at once, into one surface.
     struct Bands {
@@ -143,12 +156,16 @@ private:
         PixelRuns runs;  // of the result
         std::shared_ptr<Bands> bands;  // this job is rows [bandTop, bandTop + bandRows) of them
         int bandTop = 0, bandRows = 0;
+        bool kept = false;  // see Raster::kept
     };
 
     File* file(const std::string& name);
     Texture request(File& file, std::uint64_t key, int boxWidth, int boxHeight, int width, int height,
                     std::uint64_t frame, float turn = 0);
     void work();
+    // Makes a job taken off the queue and hands it back, with the queue's lock held on entry and
+    // on return (released while it is made).
+    void run(Job job, std::unique_lock<std::mutex>& lock);
     void startWorkers();      // with the queue's lock held
     void enqueue(Job job);    // with the queue's lock held; large rasters go in bands
     void finishBand(Job& job);
@@ -171,6 +188,7 @@ private:
     std::unordered_set<std::string> reported_;     // sprite names already logged
     int maxTextureSize_ = 4096;
     bool software_ = false;  // textures are memory the program may read
+    bool everySize_ = false;
     std::size_t bytes_ = 0;
     std::size_t budget_ = kBudgetScreens * 480 * 800 * 4;
     std::uint64_t rasterised_ = 0;
