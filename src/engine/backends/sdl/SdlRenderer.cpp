@@ -28,6 +28,8 @@ constexpr int kTile = 16;
 // copies of at least this many pixels in all are made on several.
 constexpr long long kWorkForStrips = 250000;
 constexpr long long kWorkForPainters = 40000;
+// New copies are made in bands of about this many pixels.
+constexpr long long kCopyBand = 12000;
 
 bool sameRect(const SDL_FRect& a, const SDL_FRect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -400,7 +402,8 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void blendRowP
 // One row of a scaled, turned or flipped copy: texel coordinates start at (u, v) and step by (du, dv)
 // per pixel, in 1/65536 texels. Each pixel is the four nearest texels weighted by closeness and by
 // their alpha (premultiplied, so that transparent texels lend no colour to the edges). Onto the
-// screen (`over`) it is tinted and laid over the pixel there; into a copy it is written as it is.
+// screen (`over`) it is tinted and laid over the pixel there; into a copy it is written as it is,
+// a pixel with nothing to show as transparent.
 template <bool over>
 __attribute__((optimize("O3"))) void sampleRow(const Uint32* texels, int pitch, int width, int height, Uint32* to,
                                                 int count, std::int64_t u, std::int64_t v, std::int64_t du,
@@ -428,7 +431,10 @@ __attribute__((optimize("O3"))) void sampleRow(const Uint32* texels, int pitch, 
                            : 0;
             }
         }
-        if ((p[0] | p[1] | p[2] | p[3]) >> 24 == 0) continue;  // all four transparent
+        if ((p[0] | p[1] | p[2] | p[3]) >> 24 == 0) {  // all four transparent
+            if constexpr (!over) to[x] = 0;
+            continue;
+        }
         const Uint32 weight[4] = {(128 - fx) * (128 - fy), fx * (128 - fy), (128 - fx) * fy, fx * fy};
         Uint32 a = 0, r = 0, g = 0, b = 0;
         for (int k = 0; k < 4; ++k) {
@@ -438,7 +444,10 @@ __attribute__((optimize("O3"))) void sampleRow(const Uint32* texels, int pitch, 
             g += wa * (p[k] >> 8 & 255);
             b += wa * (p[k] & 255);
         }
-        if (a < 1024) continue;  // under a sixteenth of a level: nothing shows
+        if (a < 1024) {  // under a sixteenth of a level: nothing shows
+            if constexpr (!over) to[x] = 0;
+            continue;
+        }
         if constexpr (!over) {
             const float per = 1.0f / static_cast<float>(a);
             auto straight = [per](Uint32 c) { return std::min<Uint32>(255, static_cast<Uint32>(static_cast<float>(c) * per + 0.5f)); };
@@ -455,6 +464,75 @@ __attribute__((optimize("O3"))) void sampleRow(const Uint32* texels, int pitch, 
             to[x] = 0xff000000u | outR << 16 | outG << 8 | outB;
         }
     }
+}
+
+struct LevelColumn {
+    Uint32 a, r, g, b;  // weight * alpha and weight * alpha * channel, the two texel rows summed
+};
+
+// Columns [from, to) of two texel rows mixed by the vertical weight.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void levelColumns(const Uint32* above, const Uint32* below,
+                                                                                      Uint32 fy, LevelColumn* col, int from,
+                                                                                      int to) {
+    for (int c = from; c < to; ++c) {
+        const Uint32 p = above[c], q = below[c];
+        const Uint32 wp = (128 - fy) * (p >> 24), wq = fy * (q >> 24);
+        col[c] = {wp + wq, wp * (p >> 16 & 255) + wq * (q >> 16 & 255), wp * (p >> 8 & 255) + wq * (q >> 8 & 255),
+                  wp * (p & 255) + wq * (q & 255)};
+    }
+}
+
+// The pixels of such a row from its texel columns, without branches.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void levelPixels(const LevelColumn* col, Uint32* to,
+                                                                                     int count, std::int64_t u,
+                                                                                     std::int64_t du) {
+    for (int x = 0; x < count; ++x) {
+        const std::int64_t su = u + du * x - 32768;
+        const int x0 = static_cast<int>(su >> 16);
+        const Uint32 fx = static_cast<Uint32>(su >> 9) & 127, gx = 128 - fx;
+        const LevelColumn& l = col[x0];
+        const LevelColumn& rr = col[x0 + 1];
+        const Uint32 a = gx * l.a + fx * rr.a;
+        const Uint32 r = gx * l.r + fx * rr.r, g = gx * l.g + fx * rr.g, b = gx * l.b + fx * rr.b;
+        // Under a sixteenth of a level nothing shows. The sums stay under 2^31, so they convert as
+        // signed numbers, exactly.
+        const float per = 1.0f / static_cast<float>(static_cast<std::int32_t>(a | (a < 1024)));
+        auto straight = [per](Uint32 c) {
+            return static_cast<Uint32>(std::min<std::int32_t>(
+                255, static_cast<std::int32_t>(static_cast<float>(static_cast<std::int32_t>(c)) * per + 0.5f)));
+        };
+        const Uint32 pixel = (a + 8192) >> 14 << 24 | straight(r) << 16 | straight(g) << 8 | straight(b);
+        to[x] = a < 1024 ? 0u : pixel;
+    }
+}
+
+// sampleRow<false> for a row that stays on one line of texels (a copy scaled or flipped but not
+// turned: dv is 0), with the same result to the bit: the two texel rows are first mixed by the
+// vertical weight once for each texel column the row reaches, then each pixel mixes two columns. A
+// sprite drawn larger than its raster (an explosion from its stand-in) reads each column once, not
+// for every pixel.
+void sampleLevelRow(const Uint32* texels, int pitch, int width, int height, Uint32* to, int count, std::int64_t u,
+                    std::int64_t v, std::int64_t du) {
+    if (count <= 0) return;
+    const std::int64_t sv = v - 32768;
+    const int y0 = static_cast<int>(sv >> 16);
+    const Uint32 fy = static_cast<Uint32>(sv >> 9) & 127;
+    const std::int64_t first = u - 32768, last = first + du * (count - 1);
+    const int c0 = static_cast<int>(std::min(first, last) >> 16), c1 = static_cast<int>(std::max(first, last) >> 16) + 1;
+    thread_local std::vector<LevelColumn> columns;
+    columns.resize(static_cast<std::size_t>(c1 - c0 + 1));
+    const Uint32* above = static_cast<unsigned>(y0) < static_cast<unsigned>(height) ? texels + static_cast<std::ptrdiff_t>(y0) * pitch : nullptr;
+    const Uint32* below =
+        static_cast<unsigned>(y0 + 1) < static_cast<unsigned>(height) ? texels + static_cast<std::ptrdiff_t>(y0 + 1) * pitch : nullptr;
+    // Outside the raster the texels are transparent: a missing row reads as one of zeros.
+    thread_local std::vector<Uint32> zeros;
+    if (!above || !below) zeros.assign(static_cast<std::size_t>(width), 0u);
+    LevelColumn* col = columns.data() - c0;
+    const int from = std::max(c0, 0), to_ = std::min(c1, width - 1);
+    for (int c = c0; c <= c1; ++c)
+        if (c < from || c > to_) col[c] = {0, 0, 0, 0};
+    levelColumns(above ? above : zeros.data(), below ? below : zeros.data(), fy, col, from, to_ + 1);
+    levelPixels(col, to, count, u, du);
 }
 
 // The output pixels of a scaled, turned or flipped copy within `part`, row by row: each pixel's
@@ -509,16 +587,37 @@ void SdlRenderer::blendTransformed(SDL_Surface* screen, const SDL_Rect& clip, co
             });
 }
 
-void SdlRenderer::fillCopy(const PendingCopy& pending) {
+void SdlRenderer::prepareCopy(Copy& copy) {
+    // Only the pixels whose points fall on the raster are written, a run of each row: those are
+    // the copy's runs (fillCopy sets them), and what lies outside them is never read.
+    const SDL_Rect& box = copy.box;
+    PixelRuns& runs = copy.runs;
+    runs = {};
+    if (box.w > 0xffff) {  // too wide for runs: blended whole, and so cleared first
+        std::fill_n(copy.pixels.data(), copy.pixels.size, 0u);
+        return;
+    }
+    runs.runs.assign(static_cast<std::size_t>(box.h), PixelRuns::Run{0, 0, false});
+    runs.rowStart.resize(static_cast<std::size_t>(box.h) + 1);
+    for (std::size_t row = 0; row < runs.rowStart.size(); ++row) runs.rowStart[row] = static_cast<std::uint32_t>(row);
+}
+
+void SdlRenderer::fillCopy(const PendingCopy& pending, int fromRow, int toRow) {
     Copy& copy = *pending.copy;
     const Op& op = pending.source;
     const SDL_Rect& box = copy.box;
-    eachRow(pending.dst, op.turnedAbout(), op.angle, op.flip, op.textureWidth, op.textureHeight, box,
+    if (toRow < 0) toRow = box.h;
+    // Each row's points depend on that row alone, so the rows may be made in bands side by side.
+    const SDL_Rect rows{box.x, box.y + fromRow, box.w, toRow - fromRow};
+    eachRow(pending.dst, op.turnedAbout(), op.angle, op.flip, op.textureWidth, op.textureHeight, rows,
             [&](int y, int x, int count, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv) {
                 Uint32* to = copy.pixels.data() + static_cast<std::ptrdiff_t>(y - box.y) * box.w + (x - box.x);
-                sampleRow<false>(op.pixels, op.pitch, op.textureWidth, op.textureHeight, to, count, u, v, du, dv);
+                if (!copy.runs.empty())
+                    copy.runs.runs[static_cast<std::size_t>(y - box.y)] = {static_cast<std::uint16_t>(x - box.x),
+                                                                           static_cast<std::uint16_t>(x - box.x + count), false};
+                if (dv == 0) sampleLevelRow(op.pixels, op.pitch, op.textureWidth, op.textureHeight, to, count, u, v, du);
+                else sampleRow<false>(op.pixels, op.pitch, op.textureWidth, op.textureHeight, to, count, u, v, du, dv);
             });
-    copy.runs = PixelRuns::of(copy.pixels.data(), box.w, box.w, box.h);
 }
 
 std::optional<SdlRenderer::Op> SdlRenderer::transformedCopy(const Op& op, const View& view,
@@ -541,9 +640,10 @@ std::optional<SdlRenderer::Op> SdlRenderer::transformedCopy(const Op& op, const 
         // Copies of one frame stay within about two screens.
         if (copyBytes_ + bytes > static_cast<std::size_t>(view.outputWidth) * view.outputHeight * 8) return std::nullopt;
         copy.box = box;
-        copy.pixels.assign(static_cast<std::size_t>(box.w) * box.h, 0);  // where it stays: see `placed`
+        copy.pixels = spareFor(static_cast<std::size_t>(box.w) * box.h);  // where it stays: see `placed`
         copyBytes_ += bytes;
         it = copies_.emplace(key, std::move(copy)).first;
+        prepareCopy(it->second);
         const PendingCopy pending{&it->second, op, local.dst};
         if (later) later->push_back(pending);
         else fillCopy(pending);
@@ -552,7 +652,7 @@ std::optional<SdlRenderer::Op> SdlRenderer::transformedCopy(const Op& op, const 
     copy.frame = frame_;
     Op placed = op;
     placed.pixels = copy.pixels.data();
-    placed.runs = &copy.runs;
+    placed.runs = &copy.runs;  // made with the pixels
     placed.pitch = placed.textureWidth = copy.box.w;
     placed.textureHeight = copy.box.h;
     placed.dst = {static_cast<float>(std::lround(op.dst.x - copy.fractionX) + copy.box.x),
@@ -563,13 +663,41 @@ std::optional<SdlRenderer::Op> SdlRenderer::transformedCopy(const Op& op, const 
     return placed;
 }
 
+SdlRenderer::Pixels SdlRenderer::spareFor(std::size_t pixels) {
+    // The smallest spare that holds them, else new memory with room to grow into (the copies of a
+    // growing effect are a little larger every frame). What was in it stays: fillCopy writes every
+    // pixel of the copy's runs, and nothing else is read.
+    auto best = spare_.end();
+    for (auto it = spare_.begin(); it != spare_.end(); ++it)
+        if (it->capacity >= pixels && (best == spare_.end() || it->capacity < best->capacity)) best = it;
+    Pixels out;
+    if (best != spare_.end()) {
+        out = std::move(*best);
+        spareBytes_ -= out.capacity * 4;
+        *best = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        out.capacity = pixels + pixels / 4;
+        out.memory.reset(new Uint32[out.capacity]);
+    }
+    out.size = pixels;
+    return out;
+}
+
 void SdlRenderer::dropOldCopies() {
+    const std::size_t keep = static_cast<std::size_t>(shownWidth_ > 0 ? shownWidth_ : 480) *
+                             static_cast<std::size_t>(shownHeight_ > 0 ? shownHeight_ : 800) * 4;
     for (auto it = copies_.begin(); it != copies_.end();) {
         if (it->second.frame == frame_) {
             ++it;
             continue;
         }
-        copyBytes_ -= it->second.pixels.size() * 4;
+        copyBytes_ -= it->second.pixels.size * 4;
+        Pixels& pixels = it->second.pixels;
+        if (spareBytes_ + pixels.capacity * 4 <= keep) {
+            spareBytes_ += pixels.capacity * 4;
+            spare_.push_back(std::move(pixels));
+        }
         it = copies_.erase(it);
     }
 }
@@ -588,7 +716,7 @@ void SdlRenderer::blend(SDL_Surface* screen, const SDL_Rect& clip, const Op& op)
         else blendRow(in, out, to - from, op.color.a, op.color.r, op.color.g, op.color.b);
     };
     for (int y = part.y; y < part.y + part.h; ++y) {
-        if (!op.runs) {
+        if (!op.runs || op.runs->empty()) {
             span(y, part.x, part.x + part.w, false);
             continue;
         }
@@ -703,16 +831,19 @@ private:
 SdlRenderer::Painters& SdlRenderer::painters() {
     if (!painters_) {
         const int cores = static_cast<int>(std::thread::hardware_concurrency());
-        painters_ = std::make_unique<Painters>(std::clamp(cores - 1, 0, 3));
+        painters_ = std::make_unique<Painters>(std::clamp(cores - 1, 0, 5));
     }
     return *painters_;
 }
 
 bool SdlRenderer::paintByHand(SDL_Surface* screen, const DrawList& frame, const View& view, const std::vector<Op>& ops,
-                              const SDL_Rect* area) {
+                              const SDL_Rect* areas, int areaCount) {
     // Every copy must be one the program can draw itself: then the frame is painted without SDL, in
-    // strips side by side when it is large.
-    const SDL_Rect clip = area ? *area : view.layout;
+    // strips side by side when it is large (the strips of all the parts that changed at once).
+    // Without areas, the whole output.
+    const bool whole = areaCount == 0;
+    const SDL_Rect* clips = whole ? &view.layout : areas;
+    const int clipCount = whole ? 1 : areaCount;
     struct Step {
         const Op* op;
         std::optional<Op> copy;  // a scaled, turned or flipped sprite, ready to blend
@@ -723,8 +854,12 @@ bool SdlRenderer::paintByHand(SDL_Surface* screen, const DrawList& frame, const 
     long long work = 0, freshWork = 0;
     for (const Op& op : ops) {
         const SDL_Rect box = op.bounds();
-        SDL_Rect part;
-        if (!SDL_IntersectRect(&box, &clip, &part)) continue;
+        long long reach = 0;
+        for (int i = 0; i < clipCount; ++i) {
+            SDL_Rect part;
+            if (SDL_IntersectRect(&box, &clips[i], &part)) reach += static_cast<long long>(part.w) * part.h;
+        }
+        if (reach == 0) continue;
         if (!op.pixels && (op.texture || op.angle != 0)) {  // SDL must draw it
             for (const PendingCopy& p : fresh) fillCopy(p);
             return false;
@@ -732,16 +867,31 @@ bool SdlRenderer::paintByHand(SDL_Surface* screen, const DrawList& frame, const 
         Step step{&op, std::nullopt};
         if (op.pixels && !blendsByHand(op)) step.copy = transformedCopy(op, view, &fresh);
         steps.push_back(std::move(step));
-        work += static_cast<long long>(part.w) * part.h;
+        work += reach;
     }
     // New copies first, side by side when there is much to make (growing explosions, turning
     // jewels): each task writes its own copy only, and all are made before a strip blends any.
     auto size = [](const PendingCopy& p) { return static_cast<long long>(p.copy->box.w) * p.copy->box.h; };
     for (const PendingCopy& p : fresh) freshWork += size(p);
-    if (fresh.size() > 1 && freshWork > kWorkForPainters) {
-        std::sort(fresh.begin(), fresh.end(),
-                  [&](const PendingCopy& a, const PendingCopy& b) { return size(a) > size(b); });  // largest first
-        painters().run(static_cast<int>(fresh.size()), [&](int i) { fillCopy(fresh[static_cast<std::size_t>(i)]); });
+    if (freshWork > kWorkForPainters) {
+        // In bands of rows, the largest first, so that one large copy (an explosion) does not keep
+        // the others waiting.
+        struct Band {
+            const PendingCopy* copy;
+            int from, to;
+            long long work;
+        };
+        std::vector<Band> bands;
+        for (const PendingCopy& p : fresh) {
+            const int h = p.copy->box.h, rows = std::max(1, static_cast<int>(kCopyBand / std::max(1, p.copy->box.w)));
+            for (int from = 0; from < h; from += rows)
+                bands.push_back({&p, from, std::min(h, from + rows), static_cast<long long>(p.copy->box.w) * std::min(rows, h - from)});
+        }
+        std::stable_sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.work > b.work; });
+        painters().run(static_cast<int>(bands.size()), [&](int i) {
+            const Band& b = bands[static_cast<std::size_t>(i)];
+            fillCopy(*b.copy, b.from, b.to);
+        });
     } else {
         for (const PendingCopy& p : fresh) fillCopy(p);
     }
@@ -750,10 +900,9 @@ bool SdlRenderer::paintByHand(SDL_Surface* screen, const DrawList& frame, const 
     const Uint32 background = SDL_MapRGBA(screen->format, channel(bg.r), channel(bg.g), channel(bg.b), channel(bg.a));
     const Uint32 bars =
         SDL_MapRGBA(screen->format, channel(bg.r * 0.4f), channel(bg.g * 0.4f), channel(bg.b * 0.4f), 255);
-    const SDL_Rect whole{0, 0, view.outputWidth, view.outputHeight};
-    const SDL_Rect& region = area ? *area : whole;
-    auto strip = [&](const SDL_Rect& rows) {  // rows of the region
-        if (!area) {
+    const SDL_Rect output{0, 0, view.outputWidth, view.outputHeight};
+    auto strip = [&](const SDL_Rect& rows, const SDL_Rect& clip) {  // rows of the output or of a part
+        if (whole) {
             setRect(screen, rows, bars);
         }
         SDL_Rect inside;
@@ -776,20 +925,33 @@ bool SdlRenderer::paintByHand(SDL_Surface* screen, const DrawList& frame, const 
     // Strips of at least 32 rows, two for each painter and the game thread (whichever is free takes
     // the next, so that the busy rows of an explosion do not hold up the rest), for frames with much
     // to draw.
-    int count = 1;
-    if (work > kWorkForStrips) count = std::clamp(region.h / 32, 1, 2 * (painters().count() + 1));
-    auto rowsOf = [&](int i) {
-        const int top = region.y + region.h * i / count, bottom = region.y + region.h * (i + 1) / count;
-        return SDL_Rect{region.x, top, region.w, bottom - top};
+    struct Strip {
+        SDL_Rect rows;
+        const SDL_Rect* clip;
     };
-    if (count == 1) strip(region);
-    else painters_->run(count, [&](int i) { strip(rowsOf(i)); });
-    pixelsDrawn_ += static_cast<long long>(region.w) * region.h;
+    std::vector<Strip> strips;
+    for (int i = 0; i < clipCount; ++i) {
+        const SDL_Rect& region = whole ? output : areas[i];
+        int count = 1;
+        if (work > kWorkForStrips) count = std::clamp(region.h / 32, 1, 2 * (painters().count() + 1));
+        for (int k = 0; k < count; ++k) {
+            const int top = region.y + region.h * k / count, bottom = region.y + region.h * (k + 1) / count;
+            strips.push_back({{region.x, top, region.w, bottom - top}, &clips[i]});
+        }
+        pixelsDrawn_ += static_cast<long long>(region.w) * region.h;
+    }
+    if (strips.size() == 1 || work <= kWorkForStrips) {
+        for (const Strip& s : strips) strip(s.rows, *s.clip);
+    } else {
+        painters().run(static_cast<int>(strips.size()), [&](int i) {
+            const Strip& s = strips[static_cast<std::size_t>(i)];
+            strip(s.rows, *s.clip);
+        });
+    }
     return true;
 }
 
-void SdlRenderer::paint(const DrawList& frame, const View& view, const std::vector<Op>& ops, const SDL_Rect* area) {
-    SDL_Renderer* r = target_->renderer;
+SDL_Surface* SdlRenderer::handSurface() const {
     // The pixels drawn into (a software window's own, or the offscreen surface), when they are laid out
     // as the rasters are (XRGB or ARGB).
     SDL_Surface* screen = !target_->softwareDrawing ? nullptr
@@ -797,7 +959,13 @@ void SdlRenderer::paint(const DrawList& frame, const View& view, const std::vect
                                                     : target_->surface;
     if (screen && screen->format->format != SDL_PIXELFORMAT_RGB888 && screen->format->format != SDL_PIXELFORMAT_ARGB8888)
         screen = nullptr;
-    if (screen && paintByHand(screen, frame, view, ops, area)) return;
+    return screen;
+}
+
+void SdlRenderer::paint(const DrawList& frame, const View& view, const std::vector<Op>& ops, const SDL_Rect* area) {
+    SDL_Renderer* r = target_->renderer;
+    SDL_Surface* screen = handSurface();
+    if (screen && paintByHand(screen, frame, view, ops, area, area ? 1 : 0)) return;
     const SDL_Rect clip = area ? *area : view.layout;
     auto draw = [&](const Op& op) {
         if (screen && op.pixels) {
@@ -1047,7 +1215,10 @@ void SdlRenderer::present(const DrawList& frame) {
         presentSeconds_ = seconds() - start;
     } else {
         std::vector<SDL_Rect> areas = changedAreas(ops, view);
-        for (const SDL_Rect& area : areas) paint(frame, view, ops, &area);
+        // All parts at once where the program draws them itself, else one by one.
+        SDL_Surface* screen = handSurface();
+        if (!areas.empty() && !(screen && paintByHand(screen, frame, view, ops, areas.data(), static_cast<int>(areas.size()))))
+            for (const SDL_Rect& area : areas) paint(frame, view, ops, &area);
         double start = seconds();
         SDL_RenderFlush(target_->renderer);
         if (!areas.empty())

@@ -86,8 +86,11 @@ private:
     void addOverlay(const OverlayItem& item, const View& view, std::vector<Op>& ops);
     void addCaption(const std::string& caption, const View& view, std::vector<Op>& ops);
     void paint(const DrawList& frame, const View& view, const std::vector<Op>& ops, const SDL_Rect* area);
+    // Paints the parts (`areaCount` of them; none: the whole output) without SDL, or returns false
+    // when a copy needs SDL.
     bool paintByHand(SDL_Surface* screen, const DrawList& frame, const View& view, const std::vector<Op>& ops,
-                     const SDL_Rect* area);
+                     const SDL_Rect* areas, int areaCount);
+    SDL_Surface* handSurface() const;  // the pixels paintByHand draws into, if it can
     void drawOp(const Op& op);
     static bool blendsByHand(const Op& op);
     static void blend(SDL_Surface* screen, const SDL_Rect& clip, const Op& op);
@@ -95,7 +98,10 @@ private:
     struct PendingCopy;
     // `later`: a new copy's pixels are left to be made by fillCopy, else made at once.
     std::optional<Op> transformedCopy(const Op& op, const View& view, std::vector<PendingCopy>* later = nullptr);
-    static void fillCopy(const PendingCopy& pending);
+    struct Copy;
+    static void prepareCopy(Copy& copy);  // before its pixels are made
+    // Makes rows [fromRow, toRow) of a new copy's pixels (all of them by default).
+    static void fillCopy(const PendingCopy& pending, int fromRow = 0, int toRow = -1);
     void dropOldCopies();  // those not drawn in the frame just drawn
     std::vector<SDL_Rect> changedAreas(const std::vector<Op>& ops, const View& view) const;
     void evictNow();
@@ -112,8 +118,14 @@ private:
         int flip;
         auto operator<=>(const CopyKey&) const = default;
     };
+    // Memory for a copy's pixels, left as it was when it is handed out (fillCopy writes its runs).
+    struct Pixels {
+        std::unique_ptr<Uint32[]> memory;
+        std::size_t size = 0, capacity = 0;
+        Uint32* data() const { return memory.get(); }
+    };
     struct Copy {
-        std::vector<Uint32> pixels;  // straight-alpha ARGB of `box`
+        Pixels pixels;  // straight-alpha ARGB of `box`
         PixelRuns runs;
         SDL_Rect box{};              // relative to the whole pixel left of and above the sprite's corner
         float fractionX = 0, fractionY = 0;  // where in its pixel the corner sat
@@ -126,6 +138,11 @@ private:
     };
     std::map<CopyKey, Copy> copies_;
     std::size_t copyBytes_ = 0;
+    // Pixels of copies dropped lately, kept for new ones (effects that grow a little every frame
+    // make copies of new sizes all the time), up to about a screen's worth.
+    std::vector<Pixels> spare_;
+    std::size_t spareBytes_ = 0;
+    Pixels spareFor(std::size_t pixels);
     class Painters;
     Painters& painters();
     std::unique_ptr<Painters> painters_;  // started with the first frame large enough to share
