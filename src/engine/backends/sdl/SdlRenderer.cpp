@@ -1186,7 +1186,7 @@ void SdlRenderer::present(const DrawList& frame) {
     View view = viewOf(frame);
     if (still_ && !target_->redrawAll && view.outputWidth == shownWidth_ && view.outputHeight == shownHeight_) {
         sprites_.pickUp();
-        if (sprites_.rasterised() == stillRasterised_ && sameList(frame, *still_)) return;
+        if (sprites_.handedBack() == stillHandedBack_ && sameList(frame, *still_)) return;
     }
     still_.reset();
     ++frame_;
@@ -1200,7 +1200,7 @@ void SdlRenderer::present(const DrawList& frame) {
     evictNow();
 
     if (!whole && ops.size() == shown_.size() && std::equal(ops.begin(), ops.end(), shown_.begin())) {
-        if (!waiting_ && !standIn_) still_ = frame, stillRasterised_ = sprites_.rasterised();
+        if (!waiting_ && !standIn_) still_ = frame, stillHandedBack_ = sprites_.handedBack();
         return;
     }
     if (!target_->softwareDrawing || whole) {

@@ -149,9 +149,10 @@ private:
     std::uint64_t frame_ = 0;
     std::vector<Op> shown_;  // what the window shows now
     // The list of a picture standing still (drawn from its own rasters, as the list before it):
-    // while the frames bring the same list and no new raster, they are not gathered again.
+    // while the frames bring the same list and no raster comes back from the workers, they are not
+    // gathered again (one that comes back may be a better one for a sprite already shown).
     std::optional<DrawList> still_;
-    std::uint64_t stillRasterised_ = 0;
+    std::uint64_t stillHandedBack_ = 0;
     int shownWidth_ = 0, shownHeight_ = 0;
     bool presented_ = false;
     bool waiting_ = false;

@@ -384,6 +384,7 @@ SpriteTextures::Texture SpriteTextures::request(File& file, std::uint64_t key, i
 }
 
 void SpriteTextures::take(Job& job) {
+    ++handedBack_;
     File& file = *job.file;
     file.making.erase(job.key);
     if (!job.result) {

@@ -103,7 +103,8 @@ public:
     void clear();
     std::size_t rasterCount() const;
     std::size_t bytes() const { return bytes_; }
-    std::uint64_t rasterised() const { return rasterised_; }  // rasters made so far
+    std::uint64_t rasterised() const { return rasterised_; }  // rasters asked of the workers so far
+    std::uint64_t handedBack() const { return handedBack_; }  // rasters the workers have handed back
 
 private:
     struct Raster {
@@ -192,6 +193,7 @@ private:
     std::size_t bytes_ = 0;
     std::size_t budget_ = kBudgetScreens * 480 * 800 * 4;
     std::uint64_t rasterised_ = 0;
+    std::uint64_t handedBack_ = 0;
     std::uint64_t frame_ = 0;  // the frame last asked about
 
     std::mutex mutex_;
