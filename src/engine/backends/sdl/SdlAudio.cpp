@@ -1,9 +1,9 @@
 // Sound mixed here and played through SDL's audio device. Clips are files <soundsDir>/<clip>.ogg (or
-// .wav), decoded whole when first played and kept, converted once to the mixing rate. One-shots
-// share sixteen slots and overlap freely (the oldest gives way when all are busy). A looping Ogg
-// clip (the music) is streamed: decoding a whole song before it starts would cost start-up time and
-// megabytes of samples, so it is decoded as it plays, one at a time. Any other looping voice gets
-// one of four loop slots. Muting a loop keeps its place in the music; a muted stream is not decoded
+// .wav), decoded whole and kept, converted once to the mixing rate: short ones beside the game as
+// soon as sound starts, any other when first played. One-shots share sixteen slots and overlap
+// freely (the oldest gives way when all are busy). A looping Ogg clip (the music) is streamed:
+// decoding a whole song before it starts would cost start-up time and megabytes of samples, so it is
+// decoded as it plays, one at a time. Any other looping voice gets one of four loop slots. Muting a loop keeps its place in the music; a muted stream is not decoded
 // at all, only counted, and picks up where it would be when it is heard again.
 //
 // Ogg Vorbis is decoded by libvorbisfile, loaded when the sound device is opened rather than linked,
@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <set>
 #include <string>
@@ -284,6 +285,7 @@ public:
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
         if (!device_) return false;
         if (!held) SDL_PauseAudioDevice(device_, 0);  // a device opens paused
+        decodeAhead();
         return true;
     }
 
@@ -479,7 +481,32 @@ private:
         return voice;  // the stream replaced (if any) is closed here, out of the sound thread's way
     }
 
+    // The short clips of the folder (the effects; not the music) are decoded beside the game from
+    // the moment sound starts, so that no frame waits for an effect decoded when first heard.
+    void decodeAhead() {
+        ahead_ = std::async(std::launch::async, [dir = dir_] {
+            constexpr std::uintmax_t kShortClip = 64 * 1024;  // bytes of file: a second or two of sound
+            std::unordered_map<std::string, std::unique_ptr<Clip>> clips;
+            std::error_code ec;
+            for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+                const std::filesystem::path& path = entry.path();
+                const std::string ext = path.extension().string();
+                std::error_code sizeError;
+                if ((ext != ".ogg" && ext != ".wav") || entry.file_size(sizeError) > kShortClip || sizeError) continue;
+                std::filesystem::path ogg = path;
+                if (ext == ".wav" && std::filesystem::exists(ogg.replace_extension(".ogg"), ec)) continue;  // as played
+                auto clip = std::make_unique<Clip>();
+                std::string why;  // a clip that fails here is tried, and reported, when it is played
+                if (ext == ".ogg" ? decodeOgg(path.string(), *clip, why) : decodeWav(path.string(), *clip, why))
+                    clips.try_emplace(path.stem().string(), std::move(clip));
+            }
+            return clips;
+        });
+    }
+
     const Clip* load(const std::string& clip) {
+        if (ahead_.valid())
+            for (auto& [name, decoded] : ahead_.get()) clips_.try_emplace(name, std::move(decoded));
         auto it = clips_.find(clip);
         if (it != clips_.end()) return it->second.get();
         auto decoded = std::make_unique<Clip>();
@@ -507,6 +534,7 @@ private:
     SDL_AudioDeviceID device_ = 0;
     // Main thread only.
     std::unordered_map<std::string, std::unique_ptr<Clip>> clips_;
+    std::future<std::unordered_map<std::string, std::unique_ptr<Clip>>> ahead_;  // until first needed
     std::set<std::string> broken_;
     std::map<int, Voice> voices_;
     int loopVoice_[kLoopSlots];
