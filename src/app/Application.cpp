@@ -35,9 +35,10 @@ namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr std::uint64_t kDefaultHeadlessFrames = 600;
-// A window whose picture has not changed for this many frames slows to one frame per kStillWait.
+// A window whose picture has not changed for this many frames slows to one frame per kStillWait
+// (sooner when the player does something); such a frame may then be that long in game time.
 constexpr int kStillFrames = 30;
-constexpr double kStillWait = 0.1;
+constexpr double kStillWait = 0.25;
 
 // Why a folder cannot be the game data ("" when it can be).
 std::string checkResources(const std::string& dir) {
@@ -273,7 +274,9 @@ int run(const CommandLine& cl) {
                 double now = monotonicSeconds();
                 dt = static_cast<float>(now - last);
                 last = now;
-                if (dt > 0.1f) dt = 0.1f;  // a stall (window dragged, debugger) is not a leap in game time
+                // A stall (window dragged, debugger) is not a leap in game time.
+                const float longest = stillFrames >= kStillFrames ? static_cast<float>(kStillWait) : 0.1f;
+                if (dt > longest) dt = longest;
                 if (recorder && window->functionKey(9)) {
                     notice = keepRecording(*recorder, eng, dataDir);
                     noticeUntil = now + 4;
@@ -334,7 +337,7 @@ int run(const CommandLine& cl) {
                     fpsSince = now;
                 }
                 // Never spin. A replay in a window keeps the recorded pace. A screen that has stood
-                // still for a while (a pause, an end screen) is looked at again ten times a second,
+                // still for a while (a pause, an end screen) is looked at again four times a second,
                 // or as soon as the player does something.
                 const bool input = eng.input.pressed || eng.input.released || eng.input.back || eng.input.held;
                 stillFrames = figures.presented || input || replay ? 0 : stillFrames + 1;
