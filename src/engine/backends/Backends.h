@@ -23,7 +23,7 @@ struct RenderConfig {
     // fits the display).
     int outputWidth = 0, outputHeight = 0;
     float density = 1.0f;       // offscreen: image pixels per screen pixel
-    // PNG for the window icon; when empty, Icons/lodestar-256.png next to the font's folder.
+    // PNG for the window icon; when empty, Icons/lodestar-128.png next to the font's folder.
     std::string iconPath;
     Drawing drawing = Drawing::Automatic;  // windows only
 };

@@ -206,7 +206,9 @@ std::string iconPathFor(const RenderConfig& config) {
     if (config.fontPath.empty()) return {};
     namespace fs = std::filesystem;
     fs::path fonts = fs::path(config.fontPath).parent_path();
-    return (fonts.parent_path() / "Icons" / "lodestar-256.png").string();
+    // SDL keeps its own copy of the window icon for as long as the window is open: 64 KB at 128 px,
+    // four times that at 256. Desktops take larger icons from the installed theme.
+    return (fonts.parent_path() / "Icons" / "lodestar-128.png").string();
 }
 
 }  // namespace
