@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,14 +34,24 @@ std::optional<std::string> readDataFile(const std::string& path, std::size_t max
         error = std::string("cannot be read: ") + std::strerror(errno);
         return std::nullopt;
     }
-    // Read no more than the limit even if the file grew since it was measured.
-    std::string text(maxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        error = std::string("cannot be read: ") + std::strerror(errno);
-        return std::nullopt;
+    // Room for the size measured and one byte more, which tells a file that grew since; it is read
+    // on while it grows, but never past the limit. (A buffer of the limit itself would be written
+    // all through, megabytes for a file of a few hundred bytes.)
+    std::string text;
+    std::size_t got = 0;
+    std::size_t room = std::min(static_cast<std::size_t>(info.st_size), maxBytes) + 1;
+    for (;;) {
+        text.resize(room);
+        in.read(text.data() + got, static_cast<std::streamsize>(room - got));
+        if (in.bad()) {
+            error = std::string("cannot be read: ") + std::strerror(errno);
+            return std::nullopt;
+        }
+        got += static_cast<std::size_t>(in.gcount());
+        if (got < room || room > maxBytes) break;
+        room = std::min(room * 2, maxBytes + 1);
     }
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    text.resize(got);
     if (text.size() > maxBytes) {
         error = "is more than the " + std::to_string(maxBytes) + " bytes such a file can be";
         return std::nullopt;
