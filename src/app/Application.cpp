@@ -292,6 +292,7 @@ int run(const CommandLine& cl) {
             }
             if (recorder) recorder->beforeStep(next, dt, eng.input);
             eng.step(dt);
+            eng.settings().rest();
             if (recorder) recorder->afterStep(eng);
             if (auto check = replay ? replay->check(eng.frame()) : std::nullopt; check && !replayDiffersAt) {
                 ++replayChecks;

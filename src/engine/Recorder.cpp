@@ -51,6 +51,7 @@ public:
         seen_.insert(key);
         inner_->remove(key);
     }
+    void rest() override { inner_->rest(); }
 
 private:
     void firstRead(const std::string& key) {

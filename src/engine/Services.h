@@ -41,6 +41,9 @@ public:
     virtual void setString(const std::string& key, const std::string& value) = 0;
     virtual void setInt(const std::string& key, int value) = 0;
     virtual void remove(const std::string& key) = 0;
+    // Called once a frame: a store may let go of what it holds open while it is not used, and take
+    // it up again at the next read or write.
+    virtual void rest() {}
 };
 
 // The operating system: opening a browser or store page.

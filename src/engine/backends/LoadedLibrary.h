@@ -1,6 +1,6 @@
 #pragma once
 // A shared library opened when first needed rather than linked, so that a session that never needs
-// it never maps it (nor the libraries it brings). Opened once and kept for the whole process.
+// it never maps it (nor the libraries it brings). Kept until closed, or for the whole process.
 #include <dlfcn.h>
 
 #include <initializer_list>
@@ -29,6 +29,13 @@ public:
         if (!function) missing_ = true;
     }
     bool missing() const { return missing_; }  // some bound symbol was not there
+
+    // Unmaps the library (once nothing else in the process holds it): every function bound from it
+    // is gone.
+    void close() {
+        if (handle_) dlclose(handle_);
+        handle_ = nullptr;
+    }
 
 private:
     void* handle_ = nullptr;

@@ -61,6 +61,36 @@ TEST(SqliteSettings, ValuesRoundTripAndKeepTheirKind) {
     EXPECT_TRUE(fs::exists(dir.path() / "settings.db"));
 }
 
+bool sqliteMapped() { return readAll("/proc/self/maps").find("libsqlite3") != std::string::npos; }
+
+// A store left unused for a few frames closes the file and unmaps SQLite; the next read or write
+// opens them again, and sees what another instance wrote in between.
+TEST(SqliteSettings, RestsWhileUnusedAndCarriesOnWhenUsedAgain) {
+    TempDir dir;
+    auto s = openSettings(dir.path().string());
+    s->setInt("coins", 10);
+    s->rest();
+    EXPECT_TRUE(sqliteMapped()) << "used in the frame just gone";
+    for (int frame = 0; frame < 3; ++frame) s->rest();
+    EXPECT_FALSE(sqliteMapped());
+
+    {
+        auto other = openSettings(dir.path().string());
+        other->setString("world", "second");
+    }
+    EXPECT_EQ(s->getInt("coins"), 10);
+    EXPECT_EQ(s->getString("world"), "second");
+    for (int frame = 0; frame < 3; ++frame) s->rest();
+    s->setInt("coins", 25);
+    s->remove("world");
+    for (int frame = 0; frame < 3; ++frame) s->rest();
+    s.reset();
+
+    auto fresh = openSettings(dir.path().string());
+    EXPECT_EQ(fresh->getInt("coins"), 25);
+    EXPECT_EQ(fresh->getString("world"), std::nullopt);
+}
+
 TEST(SqliteSettings, KeysAndValuesAreStoredVerbatim) {
     const std::string tricky[] = {
         "it's",

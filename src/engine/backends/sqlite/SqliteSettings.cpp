@@ -9,6 +9,10 @@
 // place. A healthy file that cannot be written (read-only, another user's, a full disk) is opened
 // read-only: saved progress still shows and this session's changes live in memory. A file that
 // cannot be opened at all is left alone and the session runs from memory.
+//
+// SQLite is loaded while the store is in use, not linked: after a frame or two without reads or
+// writes the store closes the file and lets the library go (over a megabyte of its code is mapped
+// while it is loaded), and opens them again at the next read or write.
 #include <sqlite3.h>
 
 #include <charconv>
@@ -21,6 +25,7 @@
 #include <thread>
 
 #include "../Backends.h"
+#include "../LoadedLibrary.h"
 
 namespace engine::backends {
 namespace {
@@ -66,6 +71,58 @@ std::string uriPath(const std::string& path) {
 constexpr const char* kString = "string";
 constexpr const char* kInt = "int";
 
+// The SQLite functions the store uses, from the library loaded for as long as this lives.
+struct Sqlite {
+    LoadedLibrary library{{"libsqlite3.so.0", "libsqlite3.so"}, "SQLite"};
+    decltype(&sqlite3_open_v2) open_v2 = nullptr;
+    decltype(&sqlite3_close) close = nullptr;
+    decltype(&sqlite3_shutdown) shutdown = nullptr;
+    decltype(&sqlite3_extended_result_codes) extended_result_codes = nullptr;
+    decltype(&sqlite3_busy_timeout) busy_timeout = nullptr;
+    decltype(&sqlite3_db_readonly) db_readonly = nullptr;
+    decltype(&sqlite3_exec) exec = nullptr;
+    decltype(&sqlite3_prepare_v2) prepare_v2 = nullptr;
+    decltype(&sqlite3_prepare_v3) prepare_v3 = nullptr;
+    decltype(&sqlite3_finalize) finalize = nullptr;
+    decltype(&sqlite3_reset) reset = nullptr;
+    decltype(&sqlite3_step) step = nullptr;
+    decltype(&sqlite3_bind_text) bind_text = nullptr;
+    decltype(&sqlite3_column_text) column_text = nullptr;
+    decltype(&sqlite3_column_bytes) column_bytes = nullptr;
+    decltype(&sqlite3_errmsg) errmsg = nullptr;
+    decltype(&sqlite3_errstr) errstr = nullptr;
+
+    Sqlite() {
+        if (!library.opened()) return;
+        library.bind(open_v2, "sqlite3_open_v2");
+        library.bind(close, "sqlite3_close");
+        library.bind(shutdown, "sqlite3_shutdown");
+        library.bind(extended_result_codes, "sqlite3_extended_result_codes");
+        library.bind(busy_timeout, "sqlite3_busy_timeout");
+        library.bind(db_readonly, "sqlite3_db_readonly");
+        library.bind(exec, "sqlite3_exec");
+        library.bind(prepare_v2, "sqlite3_prepare_v2");
+        library.bind(prepare_v3, "sqlite3_prepare_v3");
+        library.bind(finalize, "sqlite3_finalize");
+        library.bind(reset, "sqlite3_reset");
+        library.bind(step, "sqlite3_step");
+        library.bind(bind_text, "sqlite3_bind_text");
+        library.bind(column_text, "sqlite3_column_text");
+        library.bind(column_bytes, "sqlite3_column_bytes");
+        library.bind(errmsg, "sqlite3_errmsg");
+        library.bind(errstr, "sqlite3_errstr");
+    }
+    ~Sqlite() {
+        if (usable()) shutdown();  // its caches and mutexes go before its code does
+        library.close();
+    }
+    Sqlite(const Sqlite&) = delete;
+    Sqlite& operator=(const Sqlite&) = delete;
+
+    bool usable() const { return library.opened() && !library.missing(); }
+    std::string error() const { return library.opened() ? "SQLite lacks functions the store needs" : library.error(); }
+};
+
 class SqliteSettings : public SettingsStore {
 public:
     explicit SqliteSettings(std::string path) : path_(std::move(path)) {}
@@ -76,6 +133,84 @@ public:
     // Opens the file for writing; sets it aside only when it is damaged; read-only when it cannot be
     // written; memory only when it cannot be opened at all.
     void start() {
+        lib_ = std::make_unique<Sqlite>();
+        if (!lib_->usable()) {
+            logError("settings: " + lib_->error() + "; settings are kept in memory only for this session");
+            lib_.reset();
+            return;
+        }
+        startFile();
+        if (!db_) lib_.reset();
+    }
+
+    std::optional<std::string> getString(const std::string& key) override {
+        wake();
+        auto row = read(key);
+        if (!row || row->kind != kString) return std::nullopt;
+        return row->value;
+    }
+
+    std::optional<int> getInt(const std::string& key) override {
+        wake();
+        auto row = read(key);
+        if (!row || row->kind != kInt) return std::nullopt;
+        int value = 0;
+        const char* first = row->value.data();
+        const char* last = first + row->value.size();
+        auto [end, ec] = std::from_chars(first, last, value);
+        if (ec != std::errc() || end != last) return std::nullopt;
+        return value;
+    }
+
+    void setString(const std::string& key, const std::string& value) override {
+        wake();
+        if (write(key, kString, value)) return;
+        memory_.setString(key, value);
+        removed_.erase(key);
+    }
+    void setInt(const std::string& key, int value) override {
+        wake();
+        if (write(key, kInt, std::to_string(value))) return;
+        memory_.setInt(key, value);
+        removed_.erase(key);
+    }
+
+    void remove(const std::string& key) override {
+        wake();
+        removeKey(key);
+    }
+
+    // Closes the file and lets SQLite go once the store has not been used for a few frames.
+    void rest() override {
+        if (used_) {
+            used_ = false;
+            idleFrames_ = 0;
+            return;
+        }
+        if (!db_ || ++idleFrames_ < kIdleFrames) return;
+        close();
+        lib_.reset();
+        resting_ = true;
+    }
+
+private:
+    static constexpr int kIdleFrames = 2;
+
+    // Opens the file again after a rest, the way it was open before; where that fails the rest of the
+    // session runs from memory.
+    void wake() {
+        used_ = true;
+        if (!resting_) return;
+        resting_ = false;
+        lib_ = std::make_unique<Sqlite>();
+        Failure f = lib_->usable() ? open(readOnly_ ? Access::Read : Access::Write, false) : Failure{SQLITE_ERROR, lib_->error()};
+        if (f.rc == SQLITE_OK) return;
+        lib_.reset();
+        logError("settings: cannot open " + path_ + " again: " + f.reason +
+                 "; settings are kept in memory only for the rest of this session");
+    }
+
+    void startFile() {
         Failure f = open(Access::Write);
         if (f.rc == SQLITE_OK) return;
         if (fileExists() && isDamage(f.rc)) {
@@ -99,46 +234,17 @@ public:
         logError("settings: cannot use " + path_ + ": " + f.reason +
                  "; settings are kept in memory only for this session");
     }
-
-    std::optional<std::string> getString(const std::string& key) override {
-        auto row = read(key);
-        if (!row || row->kind != kString) return std::nullopt;
-        return row->value;
-    }
-
-    std::optional<int> getInt(const std::string& key) override {
-        auto row = read(key);
-        if (!row || row->kind != kInt) return std::nullopt;
-        int value = 0;
-        const char* first = row->value.data();
-        const char* last = first + row->value.size();
-        auto [end, ec] = std::from_chars(first, last, value);
-        if (ec != std::errc() || end != last) return std::nullopt;
-        return value;
-    }
-
-    void setString(const std::string& key, const std::string& value) override {
-        if (write(key, kString, value)) return;
-        memory_.setString(key, value);
-        removed_.erase(key);
-    }
-    void setInt(const std::string& key, int value) override {
-        if (write(key, kInt, std::to_string(value))) return;
-        memory_.setInt(key, value);
-        removed_.erase(key);
-    }
-
-    void remove(const std::string& key) override {
+    void removeKey(const std::string& key) {
         if (!db_ || readOnly_) {
             memory_.remove(key);
             removed_.insert(key);
             return;
         }
         for (int attempt = 0;; ++attempt) {
-            sqlite3_reset(delete_);
+            lib_->reset(delete_);
             bindText(delete_, 1, key);
-            int rc = sqlite3_step(delete_);
-            sqlite3_reset(delete_);
+            int rc = lib_->step(delete_);
+            lib_->reset(delete_);
             if (rc == SQLITE_DONE) return;
             if (attempt == 0 && recover(rc)) {
                 if (!db_) return memory_.remove(key);
@@ -149,7 +255,6 @@ public:
         }
     }
 
-private:
     struct Row {
         std::string kind, value;
     };
@@ -165,7 +270,7 @@ private:
     }
 
     Failure fail(int rc) {
-        Failure f{rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
+        Failure f{rc, db_ ? lib_->errmsg(db_) : lib_->errstr(rc)};
         if (f.rc == SQLITE_OK) f.rc = SQLITE_ERROR;
         close();
         return f;
@@ -176,7 +281,7 @@ private:
     int execPatiently(const char* sql) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         for (;;) {
-            int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+            int rc = lib_->exec(db_, sql, nullptr, nullptr, nullptr);
             if (!isBusy(rc) || std::chrono::steady_clock::now() > deadline) return rc;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -185,22 +290,23 @@ private:
     // The first text of a one-row query ("" when none), or the error.
     int queryText(const char* sql, std::string& out) {
         sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(db_, sql, -1, &s, nullptr);
+        int rc = lib_->prepare_v2(db_, sql, -1, &s, nullptr);
         if (rc != SQLITE_OK) return rc;
-        rc = sqlite3_step(s);
+        rc = lib_->step(s);
         if (rc == SQLITE_ROW) out = columnText(s, 0);
-        sqlite3_finalize(s);
+        lib_->finalize(s);
         return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
-    Failure open(Access access) {
+    // `check`: run the quick integrity check (at start; a file reopened after a rest was checked then).
+    Failure open(Access access, bool check = true) {
         close();
         if (access == Access::Write) {
-            int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            int rc = lib_->open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
             if (rc != SQLITE_OK) return fail(rc);
-            sqlite3_extended_result_codes(db_, 1);
-            sqlite3_busy_timeout(db_, 2000);
-            if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY);
+            lib_->extended_result_codes(db_, 1);
+            lib_->busy_timeout(db_, 2000);
+            if (lib_->db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY);
             std::string mode;
             rc = queryText("PRAGMA journal_mode", mode);
             if (rc == SQLITE_OK && mode != "wal") rc = execPatiently("PRAGMA journal_mode=WAL");
@@ -215,11 +321,11 @@ private:
             int rc = SQLITE_CANTOPEN;
             for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
                 close();
-                rc = sqlite3_open_v2((uriPath(path_) + query).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                rc = lib_->open_v2((uriPath(path_) + query).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                                      nullptr);
                 if (rc != SQLITE_OK) continue;
-                sqlite3_extended_result_codes(db_, 1);
-                sqlite3_busy_timeout(db_, 2000);
+                lib_->extended_result_codes(db_, 1);
+                lib_->busy_timeout(db_, 2000);
                 std::string mode;
                 rc = queryText("PRAGMA journal_mode", mode);
                 if (rc == SQLITE_OK || isDamage(rc)) break;
@@ -228,8 +334,8 @@ private:
         }
         // A file can open fine and still have damaged pages; a quick check finds them now rather
         // than in the middle of play.
-        std::string verdict;
-        int rc = queryText("PRAGMA quick_check", verdict);
+        std::string verdict = "ok";
+        int rc = check ? queryText("PRAGMA quick_check", verdict) : SQLITE_OK;
         if (rc != SQLITE_OK) return fail(rc);
         if (verdict != "ok") {
             close();
@@ -248,7 +354,7 @@ private:
             {&delete_, "DELETE FROM settings WHERE key = ?1"},
         };
         for (auto& s : statements) {
-            rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+            rc = lib_->prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
             if (rc != SQLITE_OK) return fail(rc);
         }
         return {};
@@ -256,10 +362,10 @@ private:
 
     void close() {
         for (sqlite3_stmt** s : {&select_, &upsert_, &delete_}) {
-            sqlite3_finalize(*s);
+            if (*s) lib_->finalize(*s);
             *s = nullptr;
         }
-        if (db_) sqlite3_close(db_);
+        if (db_) lib_->close(db_);
         db_ = nullptr;
     }
 
@@ -288,7 +394,7 @@ private:
     // A file that goes bad while the game runs is set aside like one found bad at start.
     bool recover(int rc) {
         if (!isDamage(rc)) return false;
-        setAside(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        setAside(db_ ? lib_->errmsg(db_) : lib_->errstr(rc));
         Failure f = open(Access::Write);
         if (f.rc != SQLITE_OK)
             logError("settings: cannot make a fresh " + path_ + ": " + f.reason +
@@ -296,13 +402,13 @@ private:
         return true;
     }
 
-    static void bindText(sqlite3_stmt* s, int index, const std::string& text) {
-        sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    void bindText(sqlite3_stmt* s, int index, const std::string& text) {
+        lib_->bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
 
-    static std::string columnText(sqlite3_stmt* s, int column) {
-        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, column))) : std::string();
+    std::string columnText(sqlite3_stmt* s, int column) {
+        auto* text = reinterpret_cast<const char*>(lib_->column_text(s, column));
+        return text ? std::string(text, static_cast<std::size_t>(lib_->column_bytes(s, column))) : std::string();
     }
 
     std::optional<Row> read(const std::string& key) {
@@ -313,12 +419,12 @@ private:
             if (!db_ || removed_.count(key)) return std::nullopt;
         }
         for (int attempt = 0;; ++attempt) {
-            sqlite3_reset(select_);
+            lib_->reset(select_);
             bindText(select_, 1, key);
-            int rc = sqlite3_step(select_);
+            int rc = lib_->step(select_);
             std::optional<Row> row;
             if (rc == SQLITE_ROW) row = Row{columnText(select_, 0), columnText(select_, 1)};
-            sqlite3_reset(select_);
+            lib_->reset(select_);
             if (rc == SQLITE_ROW || rc == SQLITE_DONE) return row;
             if (attempt == 0 && recover(rc)) {
                 if (!db_) return std::nullopt;
@@ -333,12 +439,12 @@ private:
     bool write(const std::string& key, const char* kind, const std::string& value) {
         if (!db_ || readOnly_) return false;
         for (int attempt = 0;; ++attempt) {
-            sqlite3_reset(upsert_);
+            lib_->reset(upsert_);
             bindText(upsert_, 1, key);
-            sqlite3_bind_text(upsert_, 2, kind, -1, SQLITE_STATIC);
+            lib_->bind_text(upsert_, 2, kind, -1, SQLITE_STATIC);
             bindText(upsert_, 3, value);
-            int rc = sqlite3_step(upsert_);
-            sqlite3_reset(upsert_);
+            int rc = lib_->step(upsert_);
+            lib_->reset(upsert_);
             if (rc == SQLITE_DONE) return true;
             if (attempt == 0 && recover(rc)) {
                 if (!db_) return false;
@@ -352,12 +458,16 @@ private:
     // Errors while playing are logged, but a failing disk must not flood the log.
     void report(const std::string& what, int rc) {
         if (++errorsReported_ > kMaxReports) return;
-        logError("settings: " + what + " in " + path_ + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) +
+        logError("settings: " + what + " in " + path_ + ": " + (db_ ? lib_->errmsg(db_) : lib_->errstr(rc)) +
                  (errorsReported_ == kMaxReports ? " (further settings errors are not logged)" : ""));
     }
 
     static constexpr int kMaxReports = 20;
     std::string path_;
+    std::unique_ptr<Sqlite> lib_;  // loaded while the file is open
+    bool resting_ = false;         // the file was closed while unused, to be opened again
+    bool used_ = false;            // read or written since the last rest()
+    int idleFrames_ = 0;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
