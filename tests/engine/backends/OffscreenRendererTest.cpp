@@ -14,6 +14,7 @@
 #include "engine/SpriteLibrary.h"
 #include "engine/backends/Backends.h"
 #include "engine/backends/sdl/SpriteTextures.h"
+#include "engine/backends/sdl/TextTextures.h"
 
 namespace {
 
@@ -488,6 +489,29 @@ protected:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<engine::backends::sdl::SpriteTextures> textures_;
 };
+
+// Labels at many sizes in turn (more than the font keeps faces for, and back again) come out pixel
+// for pixel as a font opened afresh at each size draws them.
+TEST_F(SpriteRasters, TextAtManySizesInTurnIsDrawnAsAFreshFontDrawsIt) {
+    using engine::backends::sdl::TextTextures;
+    const float lines[] = {20, 48, 31, 20, 64, 12, 31, 90, 48, 20, 12, 64};
+    TextTextures texts(renderer_, gameFont());
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        const std::string label = "Score " + std::to_string(1000 + 37 * i);
+        const TextTextures::Text* drawn = texts.get(label, lines[i], 0, i + 1);
+        TextTextures fresh(renderer_, gameFont());
+        const TextTextures::Text* expected = fresh.get(label, lines[i], 0, 1);
+        ASSERT_TRUE(drawn && expected && drawn->pixels && expected->pixels) << label;
+        ASSERT_EQ(drawn->width, expected->width) << label << " at " << lines[i] << " px";
+        ASSERT_EQ(drawn->height, expected->height) << label << " at " << lines[i] << " px";
+        EXPECT_EQ(drawn->lineHeight, expected->lineHeight) << label << " at " << lines[i] << " px";
+        bool same = true;
+        for (int y = 0; y < drawn->height && same; ++y)
+            same = std::equal(drawn->pixels + y * drawn->pitch, drawn->pixels + y * drawn->pitch + drawn->width,
+                              expected->pixels + y * expected->pitch);
+        EXPECT_TRUE(same) << label << " at " << lines[i] << " px";
+    }
+}
 
 TEST_F(SpriteRasters, CoverTheDrawnSizeWithoutMuchToSpare) {
     struct Case {

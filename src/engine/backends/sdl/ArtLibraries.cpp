@@ -39,6 +39,7 @@ FontFunctions openFont() {
     library.bind(f.OpenFontRW, "TTF_OpenFontRW");
     library.bind(f.CloseFont, "TTF_CloseFont");
     library.bind(f.FontHeight, "TTF_FontHeight");
+    library.bind(f.SetFontSize, "TTF_SetFontSize");
     library.bind(f.SetFontWrappedAlign, "TTF_SetFontWrappedAlign");
     library.bind(f.RenderUTF8_Blended, "TTF_RenderUTF8_Blended");
     library.bind(f.RenderUTF8_Blended_Wrapped, "TTF_RenderUTF8_Blended_Wrapped");

@@ -26,6 +26,7 @@ struct FontFunctions {
     decltype(&TTF_OpenFontRW) OpenFontRW = nullptr;
     decltype(&TTF_CloseFont) CloseFont = nullptr;
     decltype(&TTF_FontHeight) FontHeight = nullptr;
+    decltype(&TTF_SetFontSize) SetFontSize = nullptr;
     decltype(&TTF_SetFontWrappedAlign) SetFontWrappedAlign = nullptr;
     decltype(&TTF_RenderUTF8_Blended) RenderUTF8_Blended = nullptr;
     decltype(&TTF_RenderUTF8_Blended_Wrapped) RenderUTF8_Blended_Wrapped = nullptr;

@@ -30,8 +30,7 @@ TextTextures::TextTextures(SDL_Renderer* renderer, std::string fontPath)
 
 TextTextures::~TextTextures() {
     clear();
-    for (auto& [size, f] : fonts_) ttf().CloseFont(f);
-    fonts_.clear();
+    for (Face& face : faces_) ttf().CloseFont(face.font);
     if (ttf_) ttf().Quit();
 }
 
@@ -41,7 +40,7 @@ void TextTextures::clear() {
 }
 
 bool TextTextures::openFontFile() {
-    if (tried_) return !fontData_.empty();
+    if (tried_) return !faces_.empty();
     tried_ = true;
     // SDL_ttf starts with the first label, not with the window (see ArtLibraries.h).
     if (!ttf().Init) return false;
@@ -54,31 +53,62 @@ bool TextTextures::openFontFile() {
     if (!fontPath_.empty()) candidates.push_back(fontPath_);
     if (fontPath_ != kFallbackFont) candidates.emplace_back(kFallbackFont);
     for (const auto& path : candidates) {
-        std::string data = readFile(path);
-        SDL_RWops* rw = data.empty() ? nullptr : SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-        TTF_Font* probe = rw ? ttf().OpenFontRW(rw, 1, 100) : nullptr;
-        if (!probe) {
-            logError("text: cannot open the font " + path + (data.empty() ? "" : std::string(": ") + SDL_GetError()));
+        fontData_ = readFile(path);
+        SDL_RWops* rw = fontData_.empty() ? nullptr : SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
+        TTF_Font* f = rw ? ttf().OpenFontRW(rw, 1, kProbeSize) : nullptr;
+        if (!f) {
+            logError("text: cannot open the font " + path + (fontData_.empty() ? "" : std::string(": ") + SDL_GetError()));
             continue;
         }
-        heightPerSize_ = static_cast<float>(ttf().FontHeight(probe)) / 100.0f;
-        ttf().CloseFont(probe);
-        if (heightPerSize_ <= 0) continue;
+        heightPerSize_ = static_cast<float>(ttf().FontHeight(f)) / static_cast<float>(kProbeSize);
+        if (heightPerSize_ <= 0) {
+            ttf().CloseFont(f);
+            continue;
+        }
         if (path != fontPath_) logInfo("text: using the font " + path);
-        fontData_ = std::move(data);
+        faces_.push_back({f, kProbeSize, 0});
         return true;
     }
+    fontData_.clear();
     logError("text: no font could be opened; labels are not drawn");
     return false;
 }
 
 TTF_Font* TextTextures::font(int size) {
-    auto it = fonts_.find(size);
-    if (it != fonts_.end()) return it->second;
-    SDL_RWops* rw = SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
-    TTF_Font* f = rw ? ttf().OpenFontRW(rw, 1, size) : nullptr;
-    fonts_[size] = f;  // a size that fails stays failed
-    return f;
+    // A few faces, each at one size, serve every size: a face holds its own copy of the font's
+    // tables, shaping plans and glyph cache (about 100 KB), and a face that changes size runs the
+    // font's hinting program again (most of a millisecond). The sizes a screen keeps drawing keep
+    // their faces; a new size takes over the face used least recently once there are kMaxFaces.
+    ++uses_;
+    for (Face& face : faces_)
+        if (face.size == size) {
+            face.lastUsed = uses_;
+            return face.font;
+        }
+    if (failedSizes_.count(size)) return nullptr;
+    if (faces_.size() < kMaxFaces) {
+        SDL_RWops* rw = SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
+        TTF_Font* f = rw ? ttf().OpenFontRW(rw, 1, size) : nullptr;
+        if (!f) {
+            failedSizes_.insert(size);  // a size that fails stays failed
+            return nullptr;
+        }
+        faces_.push_back({f, size, uses_});
+        return f;
+    }
+    Face& oldest = *std::min_element(faces_.begin(), faces_.end(),
+                                     [](const Face& a, const Face& b) { return a.lastUsed < b.lastUsed; });
+    if (ttf().SetFontSize(oldest.font, size) != 0) {
+        failedSizes_.insert(size);
+        if (ttf().SetFontSize(oldest.font, oldest.size) != 0) {
+            ttf().CloseFont(oldest.font);
+            faces_.erase(faces_.begin() + (&oldest - faces_.data()));
+        }
+        return nullptr;
+    }
+    oldest.size = size;
+    oldest.lastUsed = uses_;
+    return oldest.font;
 }
 
 const TextTextures::Text* TextTextures::get(const std::string& text, float linePixels, int align,

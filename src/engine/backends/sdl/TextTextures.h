@@ -6,9 +6,10 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
-#include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "PixelRuns.h"
 
@@ -54,9 +55,18 @@ private:
     std::string fontPath_;
     bool ttf_ = false;
     bool tried_ = false;
-    std::string fontData_;         // the font file, read once; every size opens from memory
+    static constexpr int kProbeSize = 100;  // the size the font is first opened at
+    std::string fontData_;         // the font file, read once; the faces read it from memory
     float heightPerSize_ = 0;      // font line height per point of size
-    std::map<int, TTF_Font*> fonts_;
+    struct Face {
+        TTF_Font* font;
+        int size;
+        std::uint64_t lastUsed;
+    };
+    static constexpr std::size_t kMaxFaces = 4;
+    std::vector<Face> faces_;  // the font opened at a few sizes
+    std::uint64_t uses_ = 0;
+    std::set<int> failedSizes_;
     std::unordered_map<std::string, Entry> texts_;
     bool reportedRender_ = false;
 };
