@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Window benchmarks: start-up, CPU per 10 s of play, of a paused play and of a still end screen, peak
+"""Window benchmarks: start-up, CPU per 10 s of play, of a paused play and of the win screen, peak
 memory, and the frame work of the heaviest sequences, in a real window under Xvfb.
 
     bench/window_bench.py [--bin build/release/lodestar] [--runs 5] [--long] [--display :97]
@@ -81,7 +81,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--bin", default=os.path.join(ROOT, "build", "release", "lodestar"))
     ap.add_argument("--runs", type=int, default=5)
-    ap.add_argument("--long", action="store_true", help="also the still end screen (slow)")
+    ap.add_argument("--long", action="store_true", help="also the win screen (slow)")
     ap.add_argument("--display", default=":97", help="Xvfb display to start when DISPLAY is not set")
     opts = ap.parse_args()
     if not os.access(opts.bin, os.X_OK):
