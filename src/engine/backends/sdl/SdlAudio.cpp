@@ -136,16 +136,16 @@ bool decodeOgg(const std::string& path, Clip& clip, std::string& why) {
 }
 
 bool decodeWav(const std::string& path, Clip& clip, std::string& why) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &data, &length)) {
         why = SDL_GetError();
         return false;
     }
     std::vector<std::uint8_t> bytes(data, data + length);
     SDL_FreeWAV(data);
-    return toMixRate(bytes, spec.format, spec.channels, spec.freq, clip, why);
+    return toMixRate(bytes, wav.format, wav.channels, wav.freq, clip, why);
 }
 
 // A clip on a slot, as the sound thread plays it.
