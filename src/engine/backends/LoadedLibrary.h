@@ -12,7 +12,7 @@ namespace engine::backends {
 class LoadedLibrary {
 public:
     // Opens the first of `names` that can be; `what` names the library in the error.
-    LoadedLibrary(std::initializer_list<const char*> names, const std::string& what) {
+    LoadedLibrary(std::initializer_list<const char*> names, const std::string& what) : what_(what) {
         for (const char* name : names)
             if ((handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL))) return;
         const char* why = dlerror();
@@ -20,15 +20,19 @@ public:
     }
 
     bool opened() const { return handle_ != nullptr; }
-    const std::string& error() const { return error_; }  // why it did not open ("" when it did)
+    // Why it cannot be used: it did not open, or it lacks a function bound from it ("" when usable).
+    std::string error() const {
+        if (!opened()) return error_;
+        return missing_ ? "the " + what_ + " found is too old (it lacks functions this game uses)" : "";
+    }
 
-    // Points `function` at the library's `symbol`; a symbol it lacks leaves it empty and counts as missing.
+    // Points `function` at the library's `symbol`; a symbol it lacks (or a library that did not
+    // open) leaves it empty and counts as missing.
     template <typename Function>
     void bind(Function& function, const char* symbol) {
-        function = reinterpret_cast<std::remove_reference_t<Function>>(dlsym(handle_, symbol));
+        function = handle_ ? reinterpret_cast<std::remove_reference_t<Function>>(dlsym(handle_, symbol)) : nullptr;
         if (!function) missing_ = true;
     }
-    bool missing() const { return missing_; }  // some bound symbol was not there
 
     // Unmaps the library (once nothing else in the process holds it): every function bound from it
     // is gone.
@@ -38,6 +42,7 @@ public:
     }
 
 private:
+    std::string what_;
     void* handle_ = nullptr;
     std::string error_;
     bool missing_ = false;

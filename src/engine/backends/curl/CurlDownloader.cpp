@@ -52,10 +52,6 @@ private:
     static CurlLibrary load() {
         CurlLibrary c;
         LoadedLibrary library({"libcurl.so.4", "libcurl-gnutls.so.4"}, "libcurl");
-        if (!library.opened()) {
-            c.error = library.error();
-            return c;
-        }
         library.bind(c.global_init, "curl_global_init");
         library.bind(c.multi_init, "curl_multi_init");
         library.bind(c.multi_setopt, "curl_multi_setopt");
@@ -71,8 +67,8 @@ private:
         library.bind(c.easy_cleanup, "curl_easy_cleanup");
         library.bind(c.easy_getinfo, "curl_easy_getinfo");
         library.bind(c.easy_strerror, "curl_easy_strerror");
-        if (library.missing()) c.error = "the libcurl found is too old (it lacks functions this game uses)";
-        else if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.error = "libcurl does not start";
+        c.error = library.error();
+        if (c.error.empty() && c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.error = "libcurl does not start";
         return c;
     }
 };

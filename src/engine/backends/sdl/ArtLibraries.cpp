@@ -13,27 +13,20 @@ namespace {
 ImageFunctions openImage() {
     ImageFunctions f;
     LoadedLibrary library({"libSDL2_image-2.0.so.0"}, "SDL_image");
-    if (!library.opened()) {
-        f.error = library.error();
-        return f;
-    }
     library.bind(f.Init, "IMG_Init");
     library.bind(f.Load, "IMG_Load");
     library.bind(f.LoadPNG_RW, "IMG_LoadPNG_RW");
     library.bind(f.LoadJPG_RW, "IMG_LoadJPG_RW");
     library.bind(f.LoadSizedSVG_RW, "IMG_LoadSizedSVG_RW");
     library.bind(f.SavePNG_RW, "IMG_SavePNG_RW");
-    if (library.missing()) return {.error = "the SDL_image found is too old (it lacks functions this game uses)"};
+    // All or nothing: a library too old to have every function lends none of them.
+    if (std::string why = library.error(); !why.empty()) return {.error = why};
     return f;
 }
 
 FontFunctions openFont() {
     FontFunctions f;
     LoadedLibrary library({"libSDL2_ttf-2.0.so.0"}, "SDL_ttf");
-    if (!library.opened()) {
-        f.error = library.error();
-        return f;
-    }
     library.bind(f.Init, "TTF_Init");
     library.bind(f.Quit, "TTF_Quit");
     library.bind(f.OpenFontRW, "TTF_OpenFontRW");
@@ -43,7 +36,8 @@ FontFunctions openFont() {
     library.bind(f.SetFontWrappedAlign, "TTF_SetFontWrappedAlign");
     library.bind(f.RenderUTF8_Blended, "TTF_RenderUTF8_Blended");
     library.bind(f.RenderUTF8_Blended_Wrapped, "TTF_RenderUTF8_Blended_Wrapped");
-    if (library.missing()) return {.error = "the SDL_ttf found is too old (it lacks functions this game uses)"};
+    // All or nothing: a library too old to have every function lends none of them.
+    if (std::string why = library.error(); !why.empty()) return {.error = why};
     return f;
 }
 

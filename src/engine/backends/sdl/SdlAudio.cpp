@@ -52,10 +52,6 @@ private:
     static VorbisLibrary load() {
         VorbisLibrary v;
         LoadedLibrary library({"libvorbisfile.so.3"}, "libvorbisfile");
-        if (!library.opened()) {
-            v.error = library.error();
-            return v;
-        }
         library.bind(v.fopen, "ov_fopen");
         library.bind(v.clear, "ov_clear");
         library.bind(v.info, "ov_info");
@@ -64,7 +60,7 @@ private:
         library.bind(v.pcmSeek, "ov_pcm_seek");
         library.bind(v.pcmTell, "ov_pcm_tell");
         library.bind(v.pcmTotal, "ov_pcm_total");
-        if (library.missing()) v.error = "the libvorbisfile found is too old (it lacks functions this game uses)";
+        v.error = library.error();
         return v;
     }
 };

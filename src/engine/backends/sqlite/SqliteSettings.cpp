@@ -93,7 +93,6 @@ struct Sqlite {
     decltype(&sqlite3_errstr) errstr = nullptr;
 
     Sqlite() {
-        if (!library.opened()) return;
         library.bind(open_v2, "sqlite3_open_v2");
         library.bind(close, "sqlite3_close");
         library.bind(shutdown, "sqlite3_shutdown");
@@ -119,8 +118,8 @@ struct Sqlite {
     Sqlite(const Sqlite&) = delete;
     Sqlite& operator=(const Sqlite&) = delete;
 
-    bool usable() const { return library.opened() && !library.missing(); }
-    std::string error() const { return library.opened() ? "SQLite lacks functions the store needs" : library.error(); }
+    bool usable() const { return library.error().empty(); }
+    std::string error() const { return library.error(); }
 };
 
 class SqliteSettings : public SettingsStore {
