@@ -125,11 +125,7 @@ void SdlRenderer::collect(const DrawList& frame, const View& view, std::vector<O
     std::vector<Op> front;
     for (const OverlayItem& item : frame.overlay) addOverlay(item, view, front);
     if (waiting_) return;  // gathered again once the overlay's own rasters are made
-    auto hidesAll = [&view](const Op& op) {
-        return !op.texture && op.color.a == 255 && op.dst.x <= 0 && op.dst.y <= 0 &&
-               op.dst.x + op.dst.w >= static_cast<float>(view.outputWidth) &&
-               op.dst.y + op.dst.h >= static_cast<float>(view.outputHeight);
-    };
+    auto hidesAll = [&view](const Op& op) { return !op.texture && op.color.a == 255 && view.coversOutput(op.dst); };
     auto cover = std::find_if(front.rbegin(), front.rend(), hidesAll);
     if (cover == front.rend()) {
         for (const DrawItem& item : frame.items) {
@@ -283,9 +279,7 @@ void SdlRenderer::addOverlay(const OverlayItem& item, const View& view, std::vec
     // An opaque overlay over the whole output may hide the frame (see collect): whether its art is
     // flat is found out before a raster of its size is asked for.
     SDL_Color flat;
-    if (!item.sprite.empty() && op.color.a == 255 && dst.x <= 0 && dst.y <= 0 &&
-        dst.x + dst.w >= static_cast<float>(view.outputWidth) && dst.y + dst.h >= static_cast<float>(view.outputHeight))
-        sprites_.solidNow(item.sprite, flat);
+    if (!item.sprite.empty() && op.color.a == 255 && view.coversOutput(dst)) sprites_.solidNow(item.sprite, flat);
     if (!item.sprite.empty() && !solidFill(item.sprite, op)) {
         SpriteTextures::Texture t =
             target_->softwareDrawing

@@ -56,6 +56,10 @@ private:
         float halfWidth = 0, halfHeight = 0;  // of the layout, reference pixels
         int outputWidth = 0, outputHeight = 0;
         SDL_FPoint toOutput(const Vec2& world) const;
+        bool coversOutput(const SDL_FRect& r) const {  // every output pixel lies in it
+            return r.x <= 0 && r.y <= 0 && r.x + r.w >= static_cast<float>(outputWidth) &&
+                   r.y + r.h >= static_cast<float>(outputHeight);
+        }
     };
     // One copy of a texture (or a filled rectangle) in output pixels.
     struct Op {
