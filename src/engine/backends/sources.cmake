@@ -1,11 +1,13 @@
 # Platform backends: SDL2 (window, drawing, sound, image decoding), SQLite (settings), curl (web
-# downloads), POSIX (URL opener, clock) and the silent sound device. Needs SDL2::SDL2,
-# SDL2_image::SDL2_image, SDL2_ttf::SDL2_ttf, SQLite::SQLite3, CURL::libcurl and the libvorbisfile headers.
+# downloads), POSIX (URL opener, clock) and the silent sound device; text with stb_truetype. Needs
+# SDL2::SDL2, SDL2_image::SDL2_image, SQLite::SQLite3, CURL::libcurl and the libvorbisfile and
+# stb_truetype headers.
 set(LODESTAR_BACKEND_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sdl/ArtLibraries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SpriteTextures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/TextTextures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/TrueTypeFont.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlAudio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/DecodeImage.cpp

@@ -24,29 +24,9 @@ ImageFunctions openImage() {
     return f;
 }
 
-FontFunctions openFont() {
-    FontFunctions f;
-    LoadedLibrary library({"libSDL2_ttf-2.0.so.0"}, "SDL_ttf");
-    library.bind(f.Init, "TTF_Init");
-    library.bind(f.Quit, "TTF_Quit");
-    library.bind(f.OpenFontRW, "TTF_OpenFontRW");
-    library.bind(f.CloseFont, "TTF_CloseFont");
-    library.bind(f.FontHeight, "TTF_FontHeight");
-    library.bind(f.SetFontSize, "TTF_SetFontSize");
-    library.bind(f.SetFontWrappedAlign, "TTF_SetFontWrappedAlign");
-    library.bind(f.RenderUTF8_Blended, "TTF_RenderUTF8_Blended");
-    library.bind(f.RenderUTF8_Blended_Wrapped, "TTF_RenderUTF8_Blended_Wrapped");
-    // All or nothing: a library too old to have every function lends none of them.
-    if (std::string why = library.error(); !why.empty()) return {.error = why};
-    return f;
-}
-
-// Sprites are needed before labels (a first frame may show none), so SDL_image comes first.
 std::once_flag started;
 std::promise<ImageFunctions> imageOpened;
-std::promise<FontFunctions> fontOpened;
 std::shared_future<ImageFunctions> image = imageOpened.get_future().share();
-std::shared_future<FontFunctions> font = fontOpened.get_future().share();
 std::thread opener;
 
 struct JoinOpener {
@@ -70,14 +50,10 @@ const Functions& waitFor(const std::shared_future<Functions>& opened, const char
 
 void startOpeningArtLibraries() {
     std::call_once(started, [] {
-        opener = std::thread([] {
-            imageOpened.set_value(openImage());
-            fontOpened.set_value(openFont());
-        });
+        opener = std::thread([] { imageOpened.set_value(openImage()); });
     });
 }
 
 const ImageFunctions& img() { return waitFor(image, "window: ", "; sprites are not drawn"); }
-const FontFunctions& ttf() { return waitFor(font, "text: ", "; labels are not drawn"); }
 
 }  // namespace engine::backends::sdl

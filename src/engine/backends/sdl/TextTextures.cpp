@@ -5,18 +5,22 @@
 #include <sstream>
 #include <vector>
 
-#include "ArtLibraries.h"
 #include "Letterbox.h"
 #include "SdlTarget.h"
 
 namespace engine::backends::sdl {
 namespace {
 
-std::string readFile(const std::string& path) {
+// The whole file; "" with `why` set when there is nothing to read.
+std::string readFile(const std::string& path, std::string& why) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
+    if (!in) {
+        why = "the file cannot be read";
+        return {};
+    }
     std::ostringstream data;
     data << in.rdbuf();
+    if (data.str().empty()) why = "the file is empty";
     return data.str();
 }
 
@@ -28,11 +32,7 @@ TextTextures::TextTextures(SDL_Renderer* renderer, std::string fontPath)
     software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-TextTextures::~TextTextures() {
-    clear();
-    for (Face& face : faces_) ttf().CloseFont(face.font);
-    if (ttf_) ttf().Quit();
-}
+TextTextures::~TextTextures() { clear(); }
 
 void TextTextures::clear() {
     for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.text.texture);
@@ -40,75 +40,26 @@ void TextTextures::clear() {
 }
 
 bool TextTextures::openFontFile() {
-    if (tried_) return !faces_.empty();
+    if (tried_) return font_ != nullptr;
     tried_ = true;
-    // SDL_ttf starts with the first label, not with the window (see ArtLibraries.h).
-    if (!ttf().Init) return false;
-    ttf_ = ttf().Init() == 0;
-    if (!ttf_) {
-        logError(std::string("text: SDL_ttf does not start: ") + SDL_GetError() + "; labels are not drawn");
-        return false;
-    }
     std::vector<std::string> candidates;
     if (!fontPath_.empty()) candidates.push_back(fontPath_);
     if (fontPath_ != kFallbackFont) candidates.emplace_back(kFallbackFont);
     for (const auto& path : candidates) {
-        fontData_ = readFile(path);
-        SDL_RWops* rw = fontData_.empty() ? nullptr : SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
-        TTF_Font* f = rw ? ttf().OpenFontRW(rw, 1, kProbeSize) : nullptr;
-        if (!f) {
-            logError("text: cannot open the font " + path + (fontData_.empty() ? "" : std::string(": ") + SDL_GetError()));
+        std::string why;
+        std::string data = readFile(path, why);
+        if (!data.empty()) font_ = TrueTypeFont::open(std::move(data), why);
+        if (!font_) {
+            logError("text: cannot open the font " + path + ": " + why);
             continue;
         }
-        heightPerSize_ = static_cast<float>(ttf().FontHeight(f)) / static_cast<float>(kProbeSize);
-        if (heightPerSize_ <= 0) {
-            ttf().CloseFont(f);
-            continue;
-        }
+        constexpr int kProbeSize = 100;  // the line height per size, as measured at this size
+        heightPerSize_ = static_cast<float>(font_->lineHeight(kProbeSize)) / static_cast<float>(kProbeSize);
         if (path != fontPath_) logInfo("text: using the font " + path);
-        faces_.push_back({f, kProbeSize, 0});
         return true;
     }
-    fontData_.clear();
     logError("text: no font could be opened; labels are not drawn");
     return false;
-}
-
-TTF_Font* TextTextures::font(int size) {
-    // A few faces, each at one size, serve every size: a face holds its own copy of the font's
-    // tables, shaping plans and glyph cache (about 100 KB), and a face that changes size runs the
-    // font's hinting program again (most of a millisecond). The sizes a screen keeps drawing keep
-    // their faces; a new size takes over the face used least recently once there are kMaxFaces.
-    ++uses_;
-    for (Face& face : faces_)
-        if (face.size == size) {
-            face.lastUsed = uses_;
-            return face.font;
-        }
-    if (failedSizes_.count(size)) return nullptr;
-    if (faces_.size() < kMaxFaces) {
-        SDL_RWops* rw = SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
-        TTF_Font* f = rw ? ttf().OpenFontRW(rw, 1, size) : nullptr;
-        if (!f) {
-            failedSizes_.insert(size);  // a size that fails stays failed
-            return nullptr;
-        }
-        faces_.push_back({f, size, uses_});
-        return f;
-    }
-    Face& oldest = *std::min_element(faces_.begin(), faces_.end(),
-                                     [](const Face& a, const Face& b) { return a.lastUsed < b.lastUsed; });
-    if (ttf().SetFontSize(oldest.font, size) != 0) {
-        failedSizes_.insert(size);
-        if (ttf().SetFontSize(oldest.font, oldest.size) != 0) {
-            ttf().CloseFont(oldest.font);
-            faces_.erase(faces_.begin() + (&oldest - faces_.data()));
-        }
-        return nullptr;
-    }
-    oldest.size = size;
-    oldest.lastUsed = uses_;
-    return oldest.font;
 }
 
 const TextTextures::Text* TextTextures::get(const std::string& text, float linePixels, int align,
@@ -126,42 +77,20 @@ const TextTextures::Text* TextTextures::get(const std::string& text, float lineP
         return &it->second.text;
     }
 
-    TTF_Font* f = font(size);
-    if (!f) return nullptr;
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface = nullptr;
-    if (text.find('\n') != std::string::npos) {
-        ttf().SetFontWrappedAlign(f, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
-                                   : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
-                                               : TTF_WRAPPED_ALIGN_CENTER);
-        surface = ttf().RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
-    } else {
-        surface = ttf().RenderUTF8_Blended(f, text.c_str(), white);
-    }
+    const TrueTypeFont::Raster raster = font_->render(text, size, align);
+    if (raster.pixels.empty()) return nullptr;  // nothing but spaces
     // A software renderer's streaming texture is plain memory that stays where it is: the renderer
     // may blend its pixels by hand. Anything else is a texture SDL draws.
-    if (surface && software_ && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
-            SDL_FreeSurface(surface);
-            surface = argb;
-        }
-    }
-    const bool readable = surface && software_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888;
-    SDL_Texture* texture = nullptr;
-    if (readable) {
-        texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w,
-                                    surface->h);
-        if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
-            SDL_DestroyTexture(texture);
-            texture = nullptr;
-        }
-    } else if (surface) {
-        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                          software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, raster.width, raster.height);
+    if (texture && SDL_UpdateTexture(texture, nullptr, raster.pixels.data(), raster.width * 4) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
     }
     if (!texture) {
         if (!reportedRender_) logError("text: cannot render \"" + text + "\": " + SDL_GetError());
         reportedRender_ = true;
-        if (surface) SDL_FreeSurface(surface);
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -169,18 +98,17 @@ const TextTextures::Text* TextTextures::get(const std::string& text, float lineP
 
     if (texts_.size() >= 2 * kMaxTexts) dropOldest(kMaxTexts, frame);
     Entry& entry = texts_[key];
-    entry.text = {texture, nextTextureSerial(), surface->w, surface->h, static_cast<float>(ttf().FontHeight(f)),
-                  nullptr, 0, {}};
+    entry.text = {texture, nextTextureSerial(), raster.width, raster.height,
+                  static_cast<float>(font_->lineHeight(size)), nullptr, 0, {}};
     void* pixels = nullptr;
     int pitch = 0;
-    if (readable && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+    if (software_ && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
         SDL_UnlockTexture(texture);
         entry.text.pixels = static_cast<const Uint32*>(pixels);
         entry.text.pitch = pitch / 4;
-        entry.text.runs = PixelRuns::of(entry.text.pixels, entry.text.pitch, surface->w, surface->h);
+        entry.text.runs = PixelRuns::of(entry.text.pixels, entry.text.pitch, raster.width, raster.height);
     }
     entry.lastUsed = frame;
-    SDL_FreeSurface(surface);
     return &entry.text;
 }
 

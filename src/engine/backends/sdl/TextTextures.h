@@ -3,15 +3,14 @@
 // tinted and scaled when drawn, so a fading or growing label reuses one texture. Texts not drawn
 // for a while are freed.
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <cstdint>
-#include <set>
+#include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "PixelRuns.h"
+#include "TrueTypeFont.h"
 
 namespace engine::backends::sdl {
 
@@ -46,27 +45,15 @@ private:
         std::uint64_t lastUsed = 0;
     };
     bool openFontFile();
-    TTF_Font* font(int size);
     void dropOldest(std::size_t keep, std::uint64_t since);  // to `keep` texts, none used since `since`
 
     static constexpr std::size_t kMaxTexts = 512;
     SDL_Renderer* renderer_;
     bool software_ = false;  // textures are memory the program may read
     std::string fontPath_;
-    bool ttf_ = false;
     bool tried_ = false;
-    static constexpr int kProbeSize = 100;  // the size the font is first opened at
-    std::string fontData_;         // the font file, read once; the faces read it from memory
-    float heightPerSize_ = 0;      // font line height per point of size
-    struct Face {
-        TTF_Font* font;
-        int size;
-        std::uint64_t lastUsed;
-    };
-    static constexpr std::size_t kMaxFaces = 4;
-    std::vector<Face> faces_;  // the font opened at a few sizes
-    std::uint64_t uses_ = 0;
-    std::set<int> failedSizes_;
+    std::unique_ptr<TrueTypeFont> font_;  // one font serves every size
+    float heightPerSize_ = 0;             // font line height per pixel of size
     std::unordered_map<std::string, Entry> texts_;
     bool reportedRender_ = false;
 };
