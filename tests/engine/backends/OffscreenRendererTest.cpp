@@ -490,8 +490,8 @@ protected:
     std::unique_ptr<engine::backends::sdl::SpriteTextures> textures_;
 };
 
-// Labels at many sizes in turn (more than the font keeps faces for, and back again) come out pixel
-// for pixel as a font opened afresh at each size draws them.
+// Labels at many sizes in turn (and back again, from glyphs kept from before) come out pixel for
+// pixel as a font opened afresh draws them.
 TEST_F(SpriteRasters, TextAtManySizesInTurnIsDrawnAsAFreshFontDrawsIt) {
     using engine::backends::sdl::TextTextures;
     const float lines[] = {20, 48, 31, 20, 64, 12, 31, 90, 48, 20, 12, 64};

@@ -78,15 +78,37 @@ const TextTextures::Text* TextTextures::get(const std::string& text, float lineP
     }
 
     const TrueTypeFont::Raster raster = font_->render(text, size, align);
-    if (raster.pixels.empty()) return nullptr;  // nothing but spaces
+    if (raster.cover.empty()) return nullptr;  // nothing but spaces
+    // White, the text's cover in alpha: tinted when drawn.
+    auto white = [&raster](Uint32* to, int pitch) {
+        for (int y = 0; y < raster.height; ++y) {
+            const unsigned char* from = raster.cover.data() + static_cast<std::size_t>(y) * raster.width;
+            Uint32* row = to + static_cast<std::ptrdiff_t>(y) * pitch;
+            for (int x = 0; x < raster.width; ++x) row[x] = Uint32{from[x]} << 24 | 0xffffffu;
+        }
+    };
     // A software renderer's streaming texture is plain memory that stays where it is: the renderer
     // may blend its pixels by hand. Anything else is a texture SDL draws.
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                           software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, raster.width, raster.height);
-    if (texture && SDL_UpdateTexture(texture, nullptr, raster.pixels.data(), raster.width * 4) != 0) {
-        SDL_DestroyTexture(texture);
-        texture = nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture && software_) {
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+            white(static_cast<Uint32*>(pixels), pitch / 4);
+            SDL_UnlockTexture(texture);
+        } else {
+            SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
+    } else if (texture) {
+        std::vector<Uint32> argb(raster.cover.size());
+        white(argb.data(), raster.width);
+        if (SDL_UpdateTexture(texture, nullptr, argb.data(), raster.width * 4) != 0) {
+            SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
     }
     if (!texture) {
         if (!reportedRender_) logError("text: cannot render \"" + text + "\": " + SDL_GetError());
@@ -100,10 +122,7 @@ const TextTextures::Text* TextTextures::get(const std::string& text, float lineP
     Entry& entry = texts_[key];
     entry.text = {texture, nextTextureSerial(), raster.width, raster.height,
                   static_cast<float>(font_->lineHeight(size)), nullptr, 0, {}};
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (software_ && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-        SDL_UnlockTexture(texture);
+    if (pixels) {
         entry.text.pixels = static_cast<const Uint32*>(pixels);
         entry.text.pitch = pitch / 4;
         entry.text.runs = PixelRuns::of(entry.text.pixels, entry.text.pitch, raster.width, raster.height);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -250,6 +251,24 @@ struct TrueTypeFont::Impl {
     int unitsPerEm = 0;
     std::unique_ptr<PairKerning> kerning;
     bool kernTable = false;
+
+    // Glyph cover rasters by glyph and size: a score counting up draws the same ten digits anew
+    // every frame or two. Emptied whole when it outgrows its budget.
+    static constexpr std::size_t kCacheBytes = 128 * 1024;
+    std::unordered_map<std::uint64_t, std::vector<unsigned char>> glyphs;
+    std::size_t glyphBytes = 0;
+
+    const std::vector<unsigned char>& cover(int glyph, int size, float scale, int w, int h) {
+        const std::uint64_t key = std::uint64_t(std::uint32_t(size)) << 32 | std::uint32_t(glyph);
+        if (auto it = glyphs.find(key); it != glyphs.end()) return it->second;
+        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+        if (glyphBytes + bytes > kCacheBytes) glyphs.clear(), glyphBytes = 0;
+        std::vector<unsigned char>& out = glyphs[key];
+        out.assign(bytes, 0);
+        stbtt_MakeGlyphBitmap(&info, out.data(), w, h, w, scale, scale, glyph);
+        glyphBytes += bytes;
+        return out;
+    }
 };
 
 TrueTypeFont::TrueTypeFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -354,25 +373,22 @@ TrueTypeFont::Raster TrueTypeFont::render(const std::string& text, int size, int
     if (width <= 0 || glyphs.empty()) return out;
     out.width = width;
     out.height = bottom - top;
-    std::vector<unsigned char> cover(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
-    std::vector<unsigned char> scratch;
+    std::vector<unsigned char>& cover = out.cover;
+    cover.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
     for (const Glyph& g : glyphs) {
         const int lineWidth = lineRight[g.line] - lineLeft[g.line];
         const int shift = align < 0 ? 0 : align > 0 ? width - lineWidth : (width - lineWidth) / 2;
         const int gx = shift - lineLeft[g.line] + g.x + g.x0;
         const int gy = g.line * line + ascent - top + g.y0;
         const int w = g.x1 - g.x0, h = g.y1 - g.y0;
-        scratch.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-        stbtt_MakeGlyphBitmap(info, scratch.data(), w, h, w, scale, scale, g.index);
+        const std::vector<unsigned char>& glyph = impl_->cover(g.index, size, scale, w, h);
         // Neighbours that touch share edge pixels: their cover adds up.
         for (int y = std::max(0, -gy); y < std::min(h, out.height - gy); ++y) {
             unsigned char* row = cover.data() + static_cast<std::size_t>(gy + y) * out.width + gx;
-            const unsigned char* from = scratch.data() + static_cast<std::size_t>(y) * w;
+            const unsigned char* from = glyph.data() + static_cast<std::size_t>(y) * w;
             for (int x = 0; x < w; ++x) row[x] = static_cast<unsigned char>(std::min(255, row[x] + from[x]));
         }
     }
-    out.pixels.resize(cover.size());
-    for (std::size_t i = 0; i < cover.size(); ++i) out.pixels[i] = std::uint32_t{cover[i]} << 24 | 0xffffffu;
     return out;
 }
 

@@ -28,9 +28,9 @@ public:
 
     struct Raster {
         int width = 0, height = 0;
-        std::vector<std::uint32_t> pixels;  // straight-alpha ARGB8888, white, `width` a row
+        std::vector<unsigned char> cover;  // how much of each pixel the text covers, 0-255, `width` a row
     };
-    // UTF-8 `text` in white on see-through; lines break at '\n' and are aligned left (align < 0),
+    // UTF-8 `text`; lines break at '\n' and are aligned left (align < 0),
     // centred (0) or right (> 0) in the widest line's width. Lines are lineHeight(size) apart;
     // accents above the ascender (or tails below the descender) grow the raster rather than being
     // cut. Empty when there is nothing to draw.
