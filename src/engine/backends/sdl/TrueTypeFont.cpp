@@ -303,15 +303,24 @@ std::unique_ptr<TrueTypeFont> TrueTypeFont::open(std::string data, std::string& 
     return std::unique_ptr<TrueTypeFont>(new TrueTypeFont(std::move(impl)));
 }
 
+namespace {
+
+// `units` of a font with `em` units to the em, at `size` pixels to the em: whole pixels, rounded up.
+int pixelsUp(int units, int size, int em) {
+    const std::int64_t v = std::int64_t{units} * size;
+    return static_cast<int>(v >= 0 ? (v + em - 1) / em : -(-v / em));
+}
+
+}  // namespace
+
 int TrueTypeFont::lineHeight(int size) const {
-    const float scale = stbtt_ScaleForMappingEmToPixels(&impl_->info, static_cast<float>(size));
-    return static_cast<int>(std::ceil(static_cast<float>(impl_->ascender - impl_->descender) * scale - 1e-4f));
+    return pixelsUp(impl_->ascender - impl_->descender, size, impl_->unitsPerEm);
 }
 
 TrueTypeFont::Raster TrueTypeFont::render(const std::string& text, int size, int align) const {
     const stbtt_fontinfo* info = &impl_->info;
     const float scale = stbtt_ScaleForMappingEmToPixels(info, static_cast<float>(size));
-    const int ascent = static_cast<int>(std::ceil(static_cast<float>(impl_->ascender) * scale - 1e-4f));
+    const int ascent = pixelsUp(impl_->ascender, size, impl_->unitsPerEm);
     const int line = lineHeight(size);
     constexpr float kSlack = 0.25f;
     // Font units to 1/64 pixels, rounded.
