@@ -1,8 +1,8 @@
 #pragma once
-// SDL_image, opened at run time rather than by the loader before main: with the libraries it brings
-// (PNG, JPEG, TIFF, WebP, ...) it was a large part of the time to a window's first frame. A window
-// starts opening it on a thread of its own while the display is being opened; whatever needs it
-// first waits for that. (Text needs no library: see TrueTypeFont.h.)
+// SDL_image, opened at run time rather than by the loader before main: loading it and the libraries
+// it brings (PNG, JPEG, TIFF, WebP, ...) would hold back a window's first frame. A window starts
+// opening it on a thread of its own while the display is being opened; whatever needs it first
+// waits for that. (Text needs no library: see TrueTypeFont.h.)
 #include <SDL_image.h>
 
 #include <string>
