@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "Letterbox.h"
@@ -13,15 +12,15 @@ namespace {
 
 // The whole file; "" with `why` set when there is nothing to read.
 std::string readFile(const std::string& path, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::string data(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');  // read in one piece, no copies
+    if (size < 0 || !in.seekg(0) || !in.read(data.data(), static_cast<std::streamsize>(data.size()))) {
         why = "the file cannot be read";
         return {};
     }
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (data.str().empty()) why = "the file is empty";
-    return data.str();
+    if (data.empty()) why = "the file is empty";
+    return data;
 }
 
 }  // namespace
