@@ -309,6 +309,11 @@ void SpriteTextures::run(Job job, std::unique_lock<std::mutex>& lock) {
     if (whole && job.result)
         job.runs = PixelRuns::of(static_cast<const Uint32*>(job.result->pixels), job.result->pitch / 4,
                                  job.result->w, job.result->h);
+    if (whole && job.probe) {
+        SDL_Surface* probe = makeProbe(*job.file);
+        job.flat = isFlat(probe, job.color);
+        if (probe) SDL_FreeSurface(probe);
+    }
     lock.lock();
     --busy_;
     if (job.urgent) --urgent_;
@@ -335,6 +340,7 @@ void SpriteTextures::finishBand(Job& job) {
 }
 
 void SpriteTextures::enqueue(Job job) {
+    if (!job.file->judged && !job.file->probing) job.probe = job.file->probing = true;
     // What a frame waits for goes first; a better size for a sprite already shown can wait. A large
     // exact raster is cut into bands of rows, made side by side.
     constexpr int kBandPixels = 96 * 1024, kBandRows = 64;
@@ -387,6 +393,10 @@ void SpriteTextures::take(Job& job) {
     ++handedBack_;
     File& file = *job.file;
     file.making.erase(job.key);
+    if (job.probe) {
+        file.probing = false;
+        if (!file.judged) judge(file, job.flat, job.color);
+    }
     if (!job.result) {
         file.failed = true;  // what cannot be made is not tried again every frame
         report(file.name, file.path,
@@ -394,7 +404,6 @@ void SpriteTextures::take(Job& job) {
                    " px raster of it");
         return;
     }
-    if (!file.judged) judge(file, job.result);
     keep(file, job.key, job.result, frame_, std::move(job.runs));
     if (auto it = file.rasters.find(job.key); it != file.rasters.end()) {
         // Flat art is drawn without its raster from now on: this one counts as long unused, so it is
@@ -409,31 +418,39 @@ void SpriteTextures::setScreen(int width, int height) {
     budget_ = kBudgetScreens * static_cast<std::size_t>(std::max(width, 1)) * static_cast<std::size_t>(std::max(height, 1)) * 4;
 }
 
-void SpriteTextures::judge(File& file, const SDL_Surface* raster) {
+SDL_Surface* SpriteTextures::makeProbe(File& file) {
+    constexpr int kProbe = 16;
+    return make({&file, 0, kProbe, kProbe, kProbe, kProbe, 0, false, nullptr, {}, nullptr});
+}
+
+bool SpriteTextures::isFlat(const SDL_Surface* raster, SDL_Color& color) {
     // Art that is one flat colour all over is drawn as a filled rectangle.
+    if (!raster || raster->w < 4 || raster->h < 4) return false;
     const auto* pixels = static_cast<const Uint32*>(raster->pixels);
     const int stride = raster->pitch / 4;
-    bool flat = true;
-    for (int y = 0; y < raster->h && flat; ++y)
-        for (int x = 0; x < raster->w && flat; ++x) flat = pixels[y * stride + x] == pixels[0];
+    for (int y = 0; y < raster->h; ++y)
+        for (int x = 0; x < raster->w; ++x)
+            if (pixels[y * stride + x] != pixels[0]) return false;
+    const Uint32 p = pixels[0];
+    color = {static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p), static_cast<Uint8>(p >> 24)};
+    return true;
+}
+
+void SpriteTextures::judge(File& file, bool flat, SDL_Color color) {
     file.judged = true;
-    if (flat && raster->w >= 4 && raster->h >= 4) {
-        file.solid = true;
-        Uint32 p = pixels[0];
-        file.color = {static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p),
-                      static_cast<Uint8>(p >> 24)};
-    }
+    file.solid = flat;
+    if (flat) file.color = color;
 }
 
 bool SpriteTextures::solidNow(const std::string& name, SDL_Color& color) {
     File* f = file(name);
     if (!f || !f->vector) return false;
     if (!f->judged) {
-        constexpr int kProbe = 16;
-        if (SDL_Surface* probe = make({f, 0, kProbe, kProbe, kProbe, kProbe, 0, false, nullptr, {}, nullptr})) {
-            judge(*f, probe);
-            SDL_FreeSurface(probe);
-        }
+        SDL_Surface* probe = makeProbe(*f);
+        SDL_Color c{};
+        const bool flat = isFlat(probe, c);
+        if (probe) SDL_FreeSurface(probe);
+        judge(*f, flat, c);
     }
     return solid(name, color);
 }

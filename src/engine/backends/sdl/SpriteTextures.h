@@ -122,7 +122,8 @@ private:
         bool vector = false;
         bool failed = false;  // cannot be drawn at all: never tried again
         bool solid = false;   // every pixel the same colour
-        bool judged = false;  // whether it is solid is known (from its first raster)
+        bool judged = false;  // whether it is solid is known (from a small raster of the art)
+        bool probing = false;  // a job on its way makes that small raster too
         SDL_Color color{};
         std::string name;     // a sprite drawn from it, for messages
         std::string path;
@@ -158,6 +159,11 @@ private:
         std::shared_ptr<Bands> bands;  // this job is rows [bandTop, bandTop + bandRows) of them
         int bandTop = 0, bandRows = 0;
         bool kept = false;  // see Raster::kept
+        // Also make the small raster that tells whether the art is flat (the first job of a file
+        // not judged yet): its answer, and the colour.
+        bool probe = false;
+        bool flat = false;
+        SDL_Color color{};
     };
 
     File* file(const std::string& name);
@@ -169,8 +175,13 @@ private:
     void run(Job job, std::unique_lock<std::mutex>& lock);
     void startWorkers();      // with the queue's lock held
     void enqueue(Job job);    // with the queue's lock held; large rasters go in bands
-    void finishBand(Job& job);
-    static void judge(File& file, const SDL_Surface* raster);  // from its first raster: is it flat?  // a band is made: copies it in, and completes the raster after the last one
+    void finishBand(Job& job);  // a band is made: copies it in, and completes the raster after the last one
+    // Whether the art is flat, always from a raster of the same small size: from whichever size of
+    // it happened to be made first, the answer would depend on the workers' timing (the edges of some
+    // sizes are not whole pixels).
+    static SDL_Surface* makeProbe(File& file);
+    static bool isFlat(const SDL_Surface* raster, SDL_Color& color);
+    static void judge(File& file, bool flat, SDL_Color color);
     static SDL_Surface* make(const Job& job);
     void take(Job& job);
     Texture keep(File& file, std::uint64_t key, SDL_Surface* surface, std::uint64_t frame, PixelRuns runs = {});
