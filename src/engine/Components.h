@@ -50,14 +50,21 @@ public:
     int GetInteger(const std::string& param) const;
     void SetEnabled(bool value);
     bool isEnabled() const { return enabled; }
+    // A looping clip plays on to the end of the round it is in and holds there, on the frame
+    // it starts each round with, so that an idle motion comes to rest without a jump. A clip
+    // that does not loop plays out as it would. A new state or re-enabling starts afresh.
+    void Settle() { settling = true; }
+    bool isSettling() const { return settling; }
 
     // Playback state, advanced in game time by the engine.
     std::string clip;     // clip now playing ("" for none)
     float clipTime = 0;   // seconds into it
     std::map<std::string, int> params;
     int spriteKeysDone = 0;  // sprite switches of the clip already applied
-    void restart() { clipTime = 0; spriteKeysDone = 0; clip.clear(); dirty = true; }
+    void restart() { clipTime = 0; spriteKeysDone = 0; clip.clear(); dirty = true; settling = false; settleAt = -1; }
     bool dirty = true;    // the clip must be looked up again
+    bool settling = false;
+    float settleAt = -1;  // the clip time it comes to rest at (worked out on its first settling frame)
     ClipCache clipCache;
 };
 

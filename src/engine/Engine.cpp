@@ -531,7 +531,15 @@ void Engine::runAnimations() {
                     an->clip = it != an->params.end() ? ctl->clipFor(it->second) : ctl->defaultClip;
                 }
             }
-            advanceClip(*an, animations_->clip(an->clip, an->clipCache), deltaTime_, o->spriteDisplay_);
+            const AnimationClip* clip = animations_->clip(an->clip, an->clipCache);
+            if (an->settling && clip && clip->loop && clip->duration > 0) {
+                // Rounds end at whole multiples of the duration, where a loop is back at its start.
+                if (an->settleAt < 0) an->settleAt = std::ceil(an->clipTime / clip->duration) * clip->duration;
+                advanceClip(*an, clip, std::clamp(an->settleAt - an->clipTime, 0.0f, deltaTime_), o->spriteDisplay_);
+                if (an->clipTime >= an->settleAt - 1e-6f) an->clipTime = an->settleAt;
+            } else {
+                advanceClip(*an, clip, deltaTime_, o->spriteDisplay_);
+            }
         }
         if (auto* cp = o->clipPlayer_; cp && cp->enabled && !cp->clip.empty())
             advanceClip(*cp, animations_->clip(cp->clip, cp->clipCache), deltaTime_, o->spriteDisplay_);

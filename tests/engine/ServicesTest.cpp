@@ -242,6 +242,39 @@ TEST(AnimationTest, ControllerStatesPlayClipsInGameTimeAndSpriteKeysSwitchTheSpr
     EXPECT_NEAR(eng.buildDrawList().items[0].center.y, 0.5f, 1e-4);  // paused dead
 }
 
+TEST(AnimationTest, ASettledLoopPlaysOutItsRoundAndHoldsItsRestFrameUntilANewState) {
+    TempResources res;
+    res.write("Animations/animations.json", R"({
+      "clips": {"bob": {"duration": 0.5, "loop": true, "tracks": {"y": [[0, 0], [0.25, 1], [0.5, 0]]}}},
+      "controllers": {"idle": {"states": {"1": "bob"}, "default": "bob"}}
+    })");
+    res.write("Sprites/manifest.json", R"({"sprites": {"s": {"file": "s.svg", "size": [1, 1]}}})");
+    Engine eng(config(res.dir.string(), 1));
+    EXPECT_TRUE(eng.animations().load(res.dir.string()).empty());
+    eng.sprites().load(res.dir.string());
+    auto* o = eng.createObject("marker");
+    o->AddComponent<SpriteDisplay>()->sprite = "s";
+    auto* an = o->AddComponent<Animator>();
+    an->controller = "idle";
+    auto y = [&] { return eng.buildDrawList().items.at(0).center.y; };
+    auto run = [&](int frames) { for (int i = 0; i < frames; ++i) eng.step(1 / 60.f); };
+
+    run(42);  // 0.7 s: the second round, on its way up
+    const float before = y();
+    an->Settle();
+    run(3);
+    EXPECT_GT(y(), before) << "no jump: the round goes on";
+    run(15);  // past 1.0 s, the end of the round
+    EXPECT_FLOAT_EQ(y(), 0);
+    run(60);
+    EXPECT_FLOAT_EQ(y(), 0) << "held";
+
+    an->SetInteger("state", 1);
+    run(15);
+    EXPECT_FALSE(an->isSettling());
+    EXPECT_NEAR(y(), 1, 1e-3) << "a new state plays afresh";
+}
+
 TEST(AnimationTest, BrokenDataIsReportedWithTheFile) {
     TempResources res;
     res.write("Animations/animations.json", R"({"clips": {}, "controllers": {"x": {"states": {"1": "missing"}}}})");
