@@ -10,6 +10,7 @@
 #include "engine/Api.h"
 #include "engine/DataFile.h"
 #include "play/MapLoader.h"
+#include "play/Menu.h"
 #include "play/ScreenButtons.h"
 
 using namespace engine;
@@ -178,8 +179,21 @@ void CellScript::leaveBrokenLevel(const std::string& message) {
     else ScreenButtons::MenuReturn();
 }
 
+namespace {
+// Every idle look on the board (bomb, lightning and star markers, colour bombs, the hint glow,
+// the selection marker) plays out its round and rests there, so the board stands still.
+void settleLooks(GameObject& o) {
+    if (auto* an = o.GetComponent<Animator>(); an && an->isEnabled() && !an->isSettling()) an->Settle();
+    for (auto& child : o.children())
+        if (child->activeSelf()) settleLooks(*child);
+}
+}  // namespace
+
 void CellScript::Update() {
     if (!movedone) GribMove();
+    // Once the play is won or lost the board rests behind the end screen; looks made or started
+    // after the end come to rest too.
+    if (Menu::ended()) settleLooks(*gameObject());
 }
 
 void CellScript::GribCreate(const BoardGrid<int>& m) {

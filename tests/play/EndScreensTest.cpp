@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
+#include "board/Process.h"
 #include "input/TouchTestBoard.h"
 #include "play/PauseUI.h"
 #include "play/WinUI.h"
@@ -54,13 +56,14 @@ struct EndScreens : ::testing::Test {
         resetProgressStatics();
     }
     // Level `level` of the saved list, played from the swap fixture, `change` applied to the list.
-    void playLevel(int level, const std::function<void(std::vector<Player>&)>& change = {}) {
+    void playLevel(int level, const std::function<void(std::vector<Player>&)>& change = {},
+                   const std::string& board = swapBoard()) {
         storeProgress([&](std::vector<Player>& l) {
             for (int i = 0; i < level; ++i) l[i].UnLocked = true;
             l[level - 1].Name = "t7_plain";
             if (change) change(l);
         });
-        d.startLevel("t7_plain", level, swapBoard());
+        d.startLevel("t7_plain", level, board);
         settle(d);
         d.takeSounds();
     }
@@ -299,6 +302,64 @@ TEST_F(EndScreens, TheLoseScreensButtonsActAtOnce) {
         } else {
             EXPECT_EQ(MapLoader::MapPlayer.Level, 120) << "the same level again";
         }
+    }
+}
+
+// Everything the frame shows, a line an item, to the last bit of every position, size, turn and colour.
+std::vector<std::string> picture(PlayDriver& d) {
+    std::vector<std::string> lines;
+    for (const engine::DrawItem& i : d.eng->buildDrawList().items) {
+        std::ostringstream out;
+        out << std::hexfloat << i.sprite << i.text << ' ' << i.center.x << ' ' << i.center.y << ' ' << i.size.x
+            << ' ' << i.size.y << ' ' << i.rotation << ' ' << i.color.r << ' ' << i.color.g << ' ' << i.color.b
+            << ' ' << i.color.a;
+        lines.push_back(out.str());
+    }
+    return lines;
+}
+
+// The first item two pictures draw differently ("" when they are the same).
+std::string firstChange(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (i >= a.size() || i >= b.size() || a[i] != b[i])
+            return (i < a.size() ? a[i] : "(nothing)") + " -> " + (i < b.size() ? b[i] : "(nothing)");
+    return "";
+}
+
+TEST_F(EndScreens, TheBoardComesToRestBehindTheWinAndTheLoseScreen) {
+    // A bomb, lightning for a row and a column, a clock and a colour bomb, each with its idle
+    // motion, and the star jewel with its sparkle.
+    std::istringstream plain(swapBoard({{{4, 7}, 9}}));
+    const std::map<std::pair<int, int>, char> powers = {{{1, 3}, 'b'}, {{3, 4}, 'r'}, {{5, 5}, 'c'}, {{2, 6}, 't'}};
+    std::string board, entry;
+    for (int y = kBoardRows - 1; y >= 0; --y)
+        for (int x = 0; x < kBoardCols && plain >> entry; ++x) {
+            if (auto p = powers.find({x, y}); p != powers.end()) entry += p->second;
+            board += entry + (x + 1 < kBoardCols ? " " : "\n");
+        }
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        SetUp();
+        d = PlayDriver(4);
+        playLevel(5, {}, board);
+        Process::showstar = true;
+        d.find("Screen")->GetComponent<Process>()->ShowStar();
+        d.seconds(3.0f);  // the flying star has landed and the sparkle runs
+        const auto playing = picture(d);
+        d.seconds(0.25f);
+        ASSERT_NE(firstChange(playing, picture(d)), "") << "the board moves while the play runs";
+
+        if (won) {
+            win(30, 50000);
+        } else {
+            MapLoader::time = 0.01f;
+            d.frames(2);
+        }
+        ASSERT_EQ(Menu::ended(), true);
+        d.seconds(7.0f);  // the longest idle round (the colour bomb's turn) is 6 s
+        const auto resting = picture(d);
+        d.seconds(1.0f);
+        EXPECT_EQ(firstChange(resting, picture(d)), "") << "the picture behind and on the end screen stands still";
     }
 }
 
