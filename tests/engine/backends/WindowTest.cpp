@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include <vector>
@@ -291,6 +292,60 @@ TEST_F(DummyVideoWindow, RedrawsOnlyWhatChangedAndComesOutAsAWholeRedraw) {
         EXPECT_TRUE(window->presented()) << change.what;
         EXPECT_TRUE(partly == pixels()) << change.what << ": the partial redraw differs from a whole one";
     }
+}
+
+// The changed parts of a picture go to the display on a thread of their own while the game goes
+// on: whatever the game does next (its events, the next frame drawn into the same memory), each
+// picture shown reaches the display whole. SDL's dummy driver saves what it is handed as a BMP.
+TEST_F(DummyVideoWindow, EachPictureShownReachesTheDisplayWhole) {
+    backend_tests::TempDir dir;
+    library_.add("red", {dir.write("red.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+                                              R"(<circle cx="5" cy="5" r="5" fill="#f00"/></svg>)"),
+                         {1, 1}});
+    library_.add("sky", {dir.write("sky.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="6" height="10">)"
+                                              R"(<rect width="6" height="10" fill="#48c"/></svg>)"),
+                         {6, 10}});
+    const std::filesystem::path shots = dir.path() / "shown", before = std::filesystem::current_path();
+    std::filesystem::create_directory(shots);
+    std::filesystem::current_path(shots);
+    setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
+    auto latestShown = [&] {
+        std::filesystem::path latest;
+        for (const auto& entry : std::filesystem::directory_iterator(shots))
+            if (latest.empty() || entry.path().filename() > latest.filename()) latest = entry.path();
+        return latest;
+    };
+    engine::DrawList frame;
+    engine::DrawItem sky, red;
+    sky.sprite = "sky", sky.size = {6, 10};
+    red.sprite = "red", red.size = {1.5f, 1.5f};
+    for (int step = 0; step < 12; ++step) {
+        red.center = {-2.0f + 0.37f * step, 3.0f - 0.55f * step};
+        frame.items = {sky, red};
+        window->renderer().present(frame);
+        ASSERT_TRUE(window->poll(input));  // the game goes on with its next frame
+        if (!window->presented()) continue;
+        SDL_Surface* memory = SDL_GetWindowSurface(sdlWindow);
+        SDL_Surface* loaded = SDL_LoadBMP(latestShown().c_str());
+        ASSERT_NE(loaded, nullptr) << "step " << step << ": nothing was handed to the display";
+        SDL_Surface* shown = SDL_ConvertSurface(loaded, memory->format, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->w, memory->w);
+        ASSERT_EQ(shown->h, memory->h);
+        int differing = 0;
+        for (int y = 0; y < memory->h; ++y)
+            for (int x = 0; x < memory->w; ++x) {
+                Uint8 a[3], b[3];
+                SDL_GetRGB(static_cast<const Uint32*>(memory->pixels)[y * (memory->pitch / 4) + x], memory->format, &a[0], &a[1], &a[2]);
+                SDL_GetRGB(static_cast<const Uint32*>(shown->pixels)[y * (shown->pitch / 4) + x], shown->format, &b[0], &b[1], &b[2]);
+                differing += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+            }
+        SDL_FreeSurface(shown);
+        EXPECT_EQ(differing, 0) << "step " << step << ": the display was handed another picture than the one drawn";
+    }
+    unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
+    std::filesystem::current_path(before);
 }
 
 }  // namespace

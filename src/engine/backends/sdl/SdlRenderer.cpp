@@ -1095,6 +1095,7 @@ void SdlRenderer::evictNow() {
 }
 
 void SdlRenderer::draw(const DrawList& frame, bool complete) {
+    target_->handoff.finish();  // the window's memory is drawn into again
     if (!target_->renderer) return;
     if (target_->texturesLost) {
         sprites_.clear();
@@ -1162,8 +1163,11 @@ bool sameList(const DrawList& a, const DrawList& b) {
 
 void SdlRenderer::present(const DrawList& frame) {
     presented_ = false;
-    presentSeconds_ = 0;
     pixelsDrawn_ = 0;
+    // The last picture's handoff is done by now (the frame's events were pumped after it): its
+    // time counts here only if someone had to wait for it.
+    target_->handoff.finish();
+    presentSeconds_ = target_->handoff.takeWaited();
     if (!target_->renderer) return;
     if (!target_->window) {
         draw(frame);
@@ -1206,7 +1210,7 @@ void SdlRenderer::present(const DrawList& frame) {
         } else {
             SDL_RenderPresent(target_->renderer);
         }
-        presentSeconds_ = seconds() - start;
+        presentSeconds_ += seconds() - start;
     } else {
         std::vector<SDL_Rect> areas = changedAreas(ops, view);
         // All parts at once where the program draws them itself, else one by one.
@@ -1215,9 +1219,11 @@ void SdlRenderer::present(const DrawList& frame) {
             for (const SDL_Rect& area : areas) paint(frame, view, ops, &area);
         double start = seconds();
         SDL_RenderFlush(target_->renderer);
-        if (!areas.empty())
+        if (!areas.empty() && target_->handsOff)
+            target_->handoff.start(target_->window, std::move(areas));  // shown while the game goes on
+        else if (!areas.empty())
             SDL_UpdateWindowSurfaceRects(target_->window, areas.data(), static_cast<int>(areas.size()));
-        presentSeconds_ = seconds() - start;
+        presentSeconds_ += seconds() - start;
     }
     presented_ = true;
     dropOldCopies();

@@ -40,7 +40,8 @@ public:
     const Target& target() const { return *target_; }
 
     // What the last present did: whether a new picture went to the display, how many output
-    // pixels were drawn again, and the seconds spent handing it over.
+    // pixels were drawn again, and the seconds the game spent handing it over (where the display
+    // takes it on a thread of its own, what the game waited for the last one).
     bool presented() const { return presented_; }
     long long pixelsDrawn() const { return pixelsDrawn_; }
     double presentSeconds() const { return presentSeconds_; }

@@ -10,6 +10,8 @@
 #include <iostream>
 #include <string>
 
+#include "DisplayHandoff.h"
+
 namespace engine::backends::sdl {
 
 struct Target {
@@ -22,11 +24,16 @@ struct Target {
     bool redrawAll = true;           // the window's picture was lost (first frame, uncovered, resized)
     int referenceWidth = 480;        // the layout of the last frame drawn (for pointer conversion)
     int referenceHeight = 800;
+    // Software drawing into a window whose memory SDL hands over itself: the changed parts go to
+    // the display on a thread of their own while the game goes on (see DisplayHandoff.h).
+    bool handsOff = false;
+    DisplayHandoff handoff;
 
     Target() = default;
     Target(const Target&) = delete;
     Target& operator=(const Target&) = delete;
     ~Target() {
+        handoff.finish();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
         if (window) SDL_DestroyWindow(window);

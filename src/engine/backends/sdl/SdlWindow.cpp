@@ -32,6 +32,7 @@ public:
     std::size_t textureBytes() const override { return renderer_->textureBytes(); }
     std::string drawingName() const override { return drawingName_; }
     void waitForEvents(double seconds) override {
+        target_->handoff.finish();  // SDL is not asked for events while a picture is being handed over
         if (seconds > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000.0));
     }
 
@@ -48,6 +49,7 @@ public:
         input.released = false;
         input.back = false;
         functionKeys_ = 0;
+        target_->handoff.finish();
         if (!icon_.empty() && !target_->redrawAll) setIcon();  // once the first frame is shown
         bool open = true;
         bool more = !taps_.reportKept(input);
@@ -317,6 +319,7 @@ std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfi
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(target->renderer, &info);
     target->softwareDrawing = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    target->handsOff = target->softwareDrawing && DisplayHandoff::canHandOff(target->window);
     // Software drawing into a window does not wait for the display, whatever its flags say.
     bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !target->softwareDrawing;
 
