@@ -587,6 +587,22 @@ TEST_F(SpriteRasters, OnlySizesThatStayAreMadeAndThoseMadeAheadAreKept) {
     EXPECT_EQ(ahead.width, 40);
 }
 
+// A large raster is made in bands of rows by several workers: every band lands in its place.
+TEST_F(SpriteRasters, ALargeRasterMadeInBandsIsWhole) {
+    using engine::backends::sdl::SpriteTextures;
+    textures().makeEverySize(true);
+    textures().exact("split", 400, 600, 1);  // red on the left, blue on the right
+    textures().finishAll();
+    SpriteTextures::Texture t = textures().exact("split", 400, 600, 2);
+    ASSERT_TRUE(t.texture && t.pixels && t.runs && !t.standIn);
+    ASSERT_EQ(t.width, 400);
+    ASSERT_EQ(t.height, 600);
+    for (int y = 0; y < 600; y += 7) {
+        EXPECT_EQ(t.pixels[y * t.pitch + 5], 0xffff0000u) << "row " << y;
+        EXPECT_EQ(t.pixels[y * t.pitch + 395], 0xff0000ffu) << "row " << y;
+    }
+}
+
 // Art of extreme proportions must not make a raster larger than the renderer can hold, nor be
 // tried again every frame when it cannot be drawn.
 TEST_F(SpriteRasters, ExtremeProportionsAreCappedAndAFailureIsTriedOnce) {

@@ -171,8 +171,10 @@ SpriteTextures::~SpriteTextures() {
     }
     wake_.notify_all();
     for (auto& w : workers_) w.join();
-    for (Job& job : finished_)
+    for (Job& job : finished_) {
         if (job.result) SDL_FreeSurface(job.result);
+        if (job.texture) SDL_DestroyTexture(job.texture);
+    }
     finished_.clear();
     clear();
 }
@@ -336,6 +338,7 @@ void SpriteTextures::finishBand(Job& job) {
     if (bands.left.fetch_sub(1, std::memory_order_acq_rel) != 1) return;  // other bands are still being made
     // The last band hands the whole raster on, as if it had been made in one go.
     if (!bands.failed) std::swap(job.result, bands.target);
+    std::swap(job.texture, bands.texture);
     job.bandRows = 0;
 }
 
@@ -350,7 +353,21 @@ void SpriteTextures::enqueue(Job job) {
     std::vector<Job> parts;
     if (count > 1) {
         auto bands = std::make_shared<Bands>();
-        bands->target = SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        // A software renderer's texture is plain memory that stays where it is: the bands are made
+        // straight into it, rather than into a raster of the same size copied into it afterwards.
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (software_ && (bands->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                             job.width, job.height))) {
+            if (SDL_LockTexture(bands->texture, nullptr, &pixels, &pitch) == 0) {
+                SDL_UnlockTexture(bands->texture);
+                bands->target = SDL_CreateRGBSurfaceWithFormatFrom(pixels, job.width, job.height, 32, pitch,
+                                                                   SDL_PIXELFORMAT_ARGB8888);
+            }
+            if (!bands->target) SDL_DestroyTexture(bands->texture), bands->texture = nullptr;
+        } else if (!software_) {
+            bands->target = SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        }
         if (bands->target) {
             bands->left = count;
             for (int i = 0; i < count; ++i) {
@@ -397,6 +414,7 @@ void SpriteTextures::take(Job& job) {
         file.probing = false;
         if (!file.judged) judge(file, job.flat, job.color);
     }
+    if (job.texture && !job.result) SDL_DestroyTexture(job.texture);
     if (!job.result) {
         file.failed = true;  // what cannot be made is not tried again every frame
         report(file.name, file.path,
@@ -404,7 +422,7 @@ void SpriteTextures::take(Job& job) {
                    " px raster of it");
         return;
     }
-    keep(file, job.key, job.result, frame_, std::move(job.runs));
+    keep(file, job.key, job.result, frame_, std::move(job.runs), job.texture);
     if (auto it = file.rasters.find(job.key); it != file.rasters.end()) {
         // Flat art is drawn without its raster from now on: this one counts as long unused, so it is
         // the first to go.
@@ -536,17 +554,18 @@ SpriteTextures::Texture SpriteTextures::use(Raster& raster, std::uint64_t frame)
 }
 
 SpriteTextures::Texture SpriteTextures::keep(File& file, std::uint64_t key, SDL_Surface* surface,
-                                             std::uint64_t frame, PixelRuns runs) {
+                                             std::uint64_t frame, PixelRuns runs, SDL_Texture* made) {
     // The pixels are ARGB8888 (see make): copied into the texture as they are.
     const int width = surface->w, height = surface->h;
     if (software_ && runs.empty())
         runs = PixelRuns::of(static_cast<const Uint32*>(surface->pixels), surface->pitch / 4, width, height);
     // A software renderer's streaming texture is plain memory that stays where it is: the
     // renderer may copy its pixels by hand, faster than SDL's general blitter.
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                             software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-                                             width, height);
-    if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+    SDL_Texture* texture = made ? made
+                                : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                    software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                                    width, height);
+    if (texture && !made && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
         SDL_DestroyTexture(texture);
         texture = nullptr;
     }

@@ -141,6 +141,9 @@ private:
     // A large raster is made in bands of rows by several workers at once, into one surface.
     struct Bands {
         SDL_Surface* target = nullptr;  // freed here unless the last band handed it on
+        // Software: the texture whose pixels `target` is, handed on by the last band whatever became
+        // of the bands (destroyed by the thread that takes the raster in when they failed).
+        SDL_Texture* texture = nullptr;
         std::atomic<int> left{0};
         std::atomic<bool> failed{false};
         ~Bands() {
@@ -164,6 +167,7 @@ private:
         bool probe = false;
         bool flat = false;
         SDL_Color color{};
+        SDL_Texture* texture = nullptr;  // the result's pixels are this texture's (see Bands)
     };
 
     File* file(const std::string& name);
@@ -184,7 +188,9 @@ private:
     static void judge(File& file, bool flat, SDL_Color color);
     static SDL_Surface* make(const Job& job);
     void take(Job& job);
-    Texture keep(File& file, std::uint64_t key, SDL_Surface* surface, std::uint64_t frame, PixelRuns runs = {});
+    // `made`: the texture that already holds the surface's pixels.
+    Texture keep(File& file, std::uint64_t key, SDL_Surface* surface, std::uint64_t frame, PixelRuns runs = {},
+                 SDL_Texture* made = nullptr);
     Texture use(Raster& raster, std::uint64_t frame) const;
     Texture nearest(File& file, int width, std::uint64_t frame) const;
     Texture bitmap(File& file, std::uint64_t frame);
