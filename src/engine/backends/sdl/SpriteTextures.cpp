@@ -30,6 +30,13 @@ bool isVectorFile(const std::string& path) {
     return ext == ".svg";
 }
 
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    return in ? text.str() : std::string();
+}
+
 std::uint64_t exactKey(int width, int height) {
     return static_cast<std::uint64_t>(width) << 16 | static_cast<std::uint64_t>(height);
 }
@@ -245,10 +252,10 @@ SDL_Surface* SpriteTextures::make(const Job& job) {
     // An exact size is drawn straight at that size (a band of it: those rows); a covering raster
     // is given both sides, so that it fits inside the box whatever proportions the art has.
     const int width = job.width, height = job.bandRows > 0 ? job.bandRows : job.height;
-    const std::string sized =
-        job.width > 0 ? svgSized(job.file->source, job.width, job.height, job.bandTop, job.bandRows) : std::string();
-    if ((job.bands && sized.empty()) || !img().LoadSizedSVG_RW) return nullptr;
-    const std::string& text = sized.empty() ? job.file->source : sized;
+    const std::string source = readText(job.file->path);  // read again rather than kept, for every raster
+    const std::string sized = job.width > 0 ? svgSized(source, job.width, job.height, job.bandTop, job.bandRows) : std::string();
+    if (source.empty() || (job.bands && sized.empty()) || !img().LoadSizedSVG_RW) return nullptr;
+    const std::string& text = sized.empty() ? source : sized;
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     if (!rw) return nullptr;
     SDL_Surface* surface =
@@ -608,15 +615,12 @@ SpriteTextures::File* SpriteTextures::file(const std::string& name) {
         file.path = info->file;
         file.vector = isVectorFile(info->file);
         if (file.vector) {
-            std::ifstream in(info->file, std::ios::binary);
-            std::ostringstream text;
-            if (in) text << in.rdbuf();
-            file.source = text.str();
+            const std::string source = readText(info->file);
             // Later rasters are made to cover a sprite stretched in either direction.
-            file.aspect = svgAspect(file.source);
-            if (!in || !(file.aspect > 0)) {
+            file.aspect = svgAspect(source);
+            if (!(file.aspect > 0)) {
                 file.failed = true;
-                report(name, info->file, file.source.empty() ? "cannot read the file" : "not SVG art with a size");
+                report(name, info->file, source.empty() ? "cannot read the file" : "not SVG art with a size");
                 return nullptr;
             }
         }

@@ -127,7 +127,6 @@ private:
         SDL_Color color{};
         std::string name;     // a sprite drawn from it, for messages
         std::string path;
-        std::string source;   // the SVG text, read once
         float aspect = 0;     // width / height of the art
         // Rasters by size: width << 16 | height for exact ones, the raster width for covering
         // ones (high bit set); a bitmap has one, under 0.
