@@ -679,8 +679,10 @@ SdlRenderer::Pixels SdlRenderer::spareFor(std::size_t pixels) {
 }
 
 void SdlRenderer::dropOldCopies() {
+    // Spares of up to a quarter of a screen's worth of pixels are enough for the copies of growing
+    // effects to reuse; more would only sit in memory.
     const std::size_t keep = static_cast<std::size_t>(shownWidth_ > 0 ? shownWidth_ : 480) *
-                             static_cast<std::size_t>(shownHeight_ > 0 ? shownHeight_ : 800) * 4;
+                             static_cast<std::size_t>(shownHeight_ > 0 ? shownHeight_ : 800);
     for (auto it = copies_.begin(); it != copies_.end();) {
         if (it->second.frame == frame_) {
             ++it;

@@ -144,7 +144,7 @@ private:
     std::map<CopyKey, Copy> copies_;
     std::size_t copyBytes_ = 0;
     // Pixels of copies dropped lately, kept for new ones (effects that grow a little every frame
-    // make copies of new sizes all the time), up to about a screen's worth.
+    // make copies of new sizes all the time), up to about a quarter of a screen.
     std::vector<Pixels> spare_;
     std::size_t spareBytes_ = 0;
     Pixels spareFor(std::size_t pixels);
