@@ -74,6 +74,15 @@ protected:
         SDL_PushEvent(&e);
     }
 
+    // A red ball (1 x 1 units) and a sky-blue backdrop (6 x 10), drawn from SVG files in `dir`.
+    void addRedAndSky(const backend_tests::TempDir& dir) {
+        library_.add("red", {dir.write("red.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+                                                  R"(<circle cx="5" cy="5" r="5" fill="#f00"/></svg>)"),
+                             {1, 1}});
+        library_.add("sky", {dir.write("sky.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="6" height="10">)"
+                                                  R"(<rect width="6" height="10" fill="#48c"/></svg>)"),
+                             {6, 10}});
+    }
     engine::SpriteLibrary library_;
     std::optional<std::string> oldDriver_;
     std::unique_ptr<engine::backends::Window> window;
@@ -222,12 +231,7 @@ TEST_F(DummyVideoWindow, KeepsDrawingThroughARendererHandedOver) {
 // changed frame redraws only what changed, which must come out as a whole redraw would.
 TEST_F(DummyVideoWindow, RedrawsOnlyWhatChangedAndComesOutAsAWholeRedraw) {
     backend_tests::TempDir dir;
-    library_.add("red", {dir.write("red.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
-                                              R"(<circle cx="5" cy="5" r="5" fill="#f00"/></svg>)"),
-                         {1, 1}});
-    library_.add("sky", {dir.write("sky.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="6" height="10">)"
-                                              R"(<rect width="6" height="10" fill="#48c"/></svg>)"),
-                         {6, 10}});
+    addRedAndSky(dir);
     auto sprite = [](const char* name, engine::Vec2 at, engine::Vec2 size, float alpha = 1) {
         engine::DrawItem it;
         it.sprite = name;
@@ -299,12 +303,7 @@ TEST_F(DummyVideoWindow, RedrawsOnlyWhatChangedAndComesOutAsAWholeRedraw) {
 // picture shown reaches the display whole. SDL's dummy driver saves what it is handed as a BMP.
 TEST_F(DummyVideoWindow, EachPictureShownReachesTheDisplayWhole) {
     backend_tests::TempDir dir;
-    library_.add("red", {dir.write("red.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
-                                              R"(<circle cx="5" cy="5" r="5" fill="#f00"/></svg>)"),
-                         {1, 1}});
-    library_.add("sky", {dir.write("sky.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="6" height="10">)"
-                                              R"(<rect width="6" height="10" fill="#48c"/></svg>)"),
-                         {6, 10}});
+    addRedAndSky(dir);
     const std::filesystem::path shots = dir.path() / "shown", before = std::filesystem::current_path();
     std::filesystem::create_directory(shots);
     std::filesystem::current_path(shots);
