@@ -7,12 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "ArtLibraries.h"
 #include "Letterbox.h"
 #include "SdlTarget.h"
+#include "engine/DataFile.h"
 
 namespace engine::backends::sdl {
 namespace {
@@ -30,11 +29,11 @@ bool isVectorFile(const std::string& path) {
     return ext == ".svg";
 }
 
+// The art's SVG text ("" when it cannot be read); no sprite's art comes near this size.
 std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    return in ? text.str() : std::string();
+    constexpr std::size_t kMaxArtBytes = std::size_t{8} << 20;
+    std::string ignored;
+    return readDataFile(path, kMaxArtBytes, ignored).value_or("");
 }
 
 std::uint64_t exactKey(int width, int height) {

@@ -1,27 +1,18 @@
 #include "TextTextures.h"
 
 #include <algorithm>
-#include <fstream>
+#include <optional>
 #include <vector>
 
 #include "Letterbox.h"
 #include "SdlTarget.h"
+#include "engine/DataFile.h"
 
 namespace engine::backends::sdl {
 namespace {
 
-// The whole file; "" with `why` set when there is nothing to read.
-std::string readFile(const std::string& path, std::string& why) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    std::string data(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');  // read in one piece, no copies
-    if (size < 0 || !in.seekg(0) || !in.read(data.data(), static_cast<std::streamsize>(data.size()))) {
-        why = "the file cannot be read";
-        return {};
-    }
-    if (data.empty()) why = "the file is empty";
-    return data;
-}
+// Font files are a few hundred KB; anything past this is not one.
+constexpr std::size_t kMaxFontBytes = std::size_t{32} << 20;
 
 }  // namespace
 
@@ -46,8 +37,8 @@ bool TextTextures::openFontFile() {
     if (fontPath_ != kFallbackFont) candidates.emplace_back(kFallbackFont);
     for (const auto& path : candidates) {
         std::string why;
-        std::string data = readFile(path, why);
-        if (!data.empty()) font_ = TrueTypeFont::open(std::move(data), why);
+        std::optional<std::string> data = readDataFile(path, kMaxFontBytes, why);
+        if (data) font_ = TrueTypeFont::open(std::move(*data), why);
         if (!font_) {
             logError("text: cannot open the font " + path + ": " + why);
             continue;
