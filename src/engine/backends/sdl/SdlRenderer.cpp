@@ -16,6 +16,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace engine::backends::sdl {
 namespace {
 
@@ -477,9 +481,8 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void levelColu
 }
 
 // The pixels of such a row from its texel columns, without branches.
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void levelPixels(const LevelColumn* col, Uint32* to,
-                                                                                     int count, std::int64_t u,
-                                                                                     std::int64_t du) {
+__attribute__((optimize("O3"))) void levelPixelsPlain(const LevelColumn* col, Uint32* to, int count, std::int64_t u,
+                                                      std::int64_t du) {
     for (int x = 0; x < count; ++x) {
         const std::int64_t su = u + du * x - 32768;
         const int x0 = static_cast<int>(su >> 16);
@@ -498,6 +501,145 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void levelPixe
         const Uint32 pixel = (a + 8192) >> 14 << 24 | straight(r) << 16 | straight(g) << 8 | straight(b);
         to[x] = a < 1024 ? 0u : pixel;
     }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Channel k of the columns left and right of eight pixels, mixed by their horizontal weights.
+__attribute__((target("avx2"), always_inline)) inline __m256i mixColumns(const int* channel, __m256i left, __m256i right,
+                                                                       __m256i gx, __m256i fx) {
+    const __m256i l = _mm256_i32gather_epi32(channel, left, 4), r = _mm256_i32gather_epi32(channel, right, 4);
+    return _mm256_add_epi32(_mm256_mullo_epi32(gx, l), _mm256_mullo_epi32(fx, r));
+}
+
+// A weighted channel sum back to a straight 0-255 level.
+__attribute__((target("avx2"), always_inline)) inline __m256i straightChannel(__m256i c, __m256 per, __m256 half,
+                                                                            __m256i k255) {
+    return _mm256_min_epi32(k255, _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(c), per), half)));
+}
+
+// The same, eight pixels at a time with AVX2: the same integer sums, and the same single-precision
+// products, each rounded as the scalar code rounds it (no fused multiply-add), so the bits agree.
+// The texel positions are followed in 32 bits: a row reaching beyond 32767 texels is left to the
+// code above.
+__attribute__((target("avx2"))) void levelPixelsAvx2(const LevelColumn* col, Uint32* to, int count, std::int64_t u,
+                                                     std::int64_t du) {
+    const std::int64_t first = u - 32768, last = first + du * (count - 1);
+    const std::int64_t limit = std::int64_t{1} << 31;
+    int x = 0;
+    if (first > -limit && first < limit && last > -limit && last < limit && du > -(limit >> 4) && du < (limit >> 4)) {
+        const int* base = reinterpret_cast<const int*>(col);
+        const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i step8 = _mm256_set1_epi32(static_cast<int>(du * 8));
+        __m256i su = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)),
+                                      _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int>(du))));
+        const __m256i k127 = _mm256_set1_epi32(127), k128 = _mm256_set1_epi32(128), k255 = _mm256_set1_epi32(255);
+        const __m256i k8192 = _mm256_set1_epi32(8192);
+        const __m256 one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
+        for (; x + 8 <= count; x += 8, su = _mm256_add_epi32(su, step8)) {
+            const __m256i x0 = _mm256_srai_epi32(su, 16);
+            const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(su, 9), k127), gx = _mm256_sub_epi32(k128, fx);
+            const __m256i left = _mm256_slli_epi32(x0, 2), right = _mm256_add_epi32(left, _mm256_set1_epi32(4));
+            const __m256i a = mixColumns(base, left, right, gx, fx), r = mixColumns(base + 1, left, right, gx, fx);
+            const __m256i g = mixColumns(base + 2, left, right, gx, fx), b = mixColumns(base + 3, left, right, gx, fx);
+            const __m256i faint = _mm256_cmpgt_epi32(_mm256_set1_epi32(1024), a);  // a < 1024 (a < 2^31)
+            const __m256 per = _mm256_div_ps(one, _mm256_cvtepi32_ps(_mm256_or_si256(a, _mm256_srli_epi32(faint, 31))));
+            __m256i pixel = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(a, k8192), 14), 24);
+            pixel = _mm256_or_si256(pixel, _mm256_slli_epi32(straightChannel(r, per, half, k255), 16));
+            pixel = _mm256_or_si256(pixel, _mm256_slli_epi32(straightChannel(g, per, half, k255), 8));
+            pixel = _mm256_or_si256(pixel, straightChannel(b, per, half, k255));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_andnot_si256(faint, pixel));
+        }
+    }
+    levelPixelsPlain(col, to + x, count - x, u + du * x, du);
+}
+#endif
+
+void levelPixels(const LevelColumn* col, Uint32* to, int count, std::int64_t u, std::int64_t du) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        levelPixelsAvx2(col, to, count, u, du);
+        return;
+    }
+#endif
+    levelPixelsPlain(col, to, count, u, du);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Texel k of the four around eight points (k & 1: the right one, k >> 1: the one below), transparent
+// outside the raster.
+__attribute__((target("avx2"), always_inline)) inline __m256i texelsAround(const Uint32* texels, __m256i x0, __m256i y0,
+                                                                         int k, __m256i pitch, __m256i width,
+                                                                         __m256i height) {
+    const __m256i tx = _mm256_add_epi32(x0, _mm256_set1_epi32(k & 1)), ty = _mm256_add_epi32(y0, _mm256_set1_epi32(k >> 1));
+    // 0 <= t < limit, as signed numbers
+    const __m256i inX = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), tx), _mm256_cmpgt_epi32(width, tx));
+    const __m256i inY = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), ty), _mm256_cmpgt_epi32(height, ty));
+    const __m256i inside = _mm256_and_si256(inX, inY);
+    const __m256i at = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(ty, pitch), tx), inside);
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(texels), at, inside, 4);
+}
+
+// sampleRow<false>, eight pixels at a time with AVX2, to the same bits: the same texels (those
+// outside the raster transparent), the same integer sums and the same single-precision division
+// and products. Positions are followed in 32 bits: a row whose points leave that range, or a
+// raster too large for 32-bit offsets, is left to sampleRow.
+__attribute__((target("avx2"))) void sampleCopyRowAvx2(const Uint32* texels, int pitch, int width, int height, Uint32* to,
+                                                       int count, std::int64_t u, std::int64_t v, std::int64_t du,
+                                                       std::int64_t dv) {
+    const std::int64_t limit = std::int64_t{1} << 30;
+    auto fits = [limit](std::int64_t a) { return a > -limit && a < limit; };
+    const std::int64_t u0 = u - 32768, v0 = v - 32768, u1 = u0 + du * count, v1 = v0 + dv * count;
+    int x = 0;
+    if (fits(u0) && fits(v0) && fits(u1) && fits(v1) && fits(du * 8) && fits(dv * 8) &&
+        static_cast<std::int64_t>(pitch) * (height + 1) < limit) {
+        const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        __m256i su = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u0)), _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int>(du))));
+        __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v0)), _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int>(dv))));
+        const __m256i stepU = _mm256_set1_epi32(static_cast<int>(du * 8)), stepV = _mm256_set1_epi32(static_cast<int>(dv * 8));
+        const __m256i vPitch = _mm256_set1_epi32(pitch), vWidth = _mm256_set1_epi32(width), vHeight = _mm256_set1_epi32(height);
+        const __m256i k127 = _mm256_set1_epi32(127), k128 = _mm256_set1_epi32(128), k255 = _mm256_set1_epi32(255);
+        const __m256i k8192 = _mm256_set1_epi32(8192);
+        const __m256 one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
+        for (; x + 8 <= count; x += 8, su = _mm256_add_epi32(su, stepU), sv = _mm256_add_epi32(sv, stepV)) {
+            const __m256i x0 = _mm256_srai_epi32(su, 16), y0 = _mm256_srai_epi32(sv, 16);
+            const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(su, 9), k127), fy = _mm256_and_si256(_mm256_srai_epi32(sv, 9), k127);
+            const __m256i gx = _mm256_sub_epi32(k128, fx), gy = _mm256_sub_epi32(k128, fy);
+            const __m256i weight[4] = {_mm256_mullo_epi32(gx, gy), _mm256_mullo_epi32(fx, gy), _mm256_mullo_epi32(gx, fy),
+                                       _mm256_mullo_epi32(fx, fy)};
+            __m256i a = _mm256_setzero_si256(), r = a, g = a, b = a;
+            for (int k = 0; k < 4; ++k) {
+                const __m256i p = texelsAround(texels, x0, y0, k, vPitch, vWidth, vHeight);
+                const __m256i wa = _mm256_mullo_epi32(weight[k], _mm256_srli_epi32(p, 24));
+                a = _mm256_add_epi32(a, wa);
+                r = _mm256_add_epi32(r, _mm256_mullo_epi32(wa, _mm256_and_si256(_mm256_srli_epi32(p, 16), k255)));
+                g = _mm256_add_epi32(g, _mm256_mullo_epi32(wa, _mm256_and_si256(_mm256_srli_epi32(p, 8), k255)));
+                b = _mm256_add_epi32(b, _mm256_mullo_epi32(wa, _mm256_and_si256(p, k255)));
+            }
+            const __m256i faint = _mm256_cmpgt_epi32(_mm256_set1_epi32(1024), a);
+            const __m256 per = _mm256_div_ps(one, _mm256_cvtepi32_ps(_mm256_or_si256(a, _mm256_srli_epi32(faint, 31))));
+            __m256i pixel = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(a, k8192), 14), 24);
+            pixel = _mm256_or_si256(pixel, _mm256_slli_epi32(straightChannel(r, per, half, k255), 16));
+            pixel = _mm256_or_si256(pixel, _mm256_slli_epi32(straightChannel(g, per, half, k255), 8));
+            pixel = _mm256_or_si256(pixel, straightChannel(b, per, half, k255));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_andnot_si256(faint, pixel));
+        }
+    }
+    sampleRow<false>(texels, pitch, width, height, to + x, count - x, u + du * x, v + dv * x, du, dv);
+}
+#endif
+
+// A row of a turned copy (see sampleRow).
+void sampleCopyRow(const Uint32* texels, int pitch, int width, int height, Uint32* to, int count, std::int64_t u,
+                   std::int64_t v, std::int64_t du, std::int64_t dv) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        sampleCopyRowAvx2(texels, pitch, width, height, to, count, u, v, du, dv);
+        return;
+    }
+#endif
+    sampleRow<false>(texels, pitch, width, height, to, count, u, v, du, dv);
 }
 
 // sampleRow<false> for a row that stays on one line of texels (a copy scaled or flipped but not
@@ -523,8 +665,8 @@ void sampleLevelRow(const Uint32* texels, int pitch, int width, int height, Uint
     if (!above || !below) zeros.assign(static_cast<std::size_t>(width), 0u);
     LevelColumn* col = columns.data() - c0;
     const int from = std::max(c0, 0), to_ = std::min(c1, width - 1);
-    for (int c = c0; c <= c1; ++c)
-        if (c < from || c > to_) col[c] = {0, 0, 0, 0};
+    for (int c = c0; c < std::min(from, c1 + 1); ++c) col[c] = {0, 0, 0, 0};
+    for (int c = std::max(to_ + 1, c0); c <= c1; ++c) col[c] = {0, 0, 0, 0};
     levelColumns(above ? above : zeros.data(), below ? below : zeros.data(), fy, col, from, to_ + 1);
     levelPixels(col, to, count, u, du);
 }
@@ -610,7 +752,7 @@ void SdlRenderer::fillCopy(const PendingCopy& pending, int fromRow, int toRow) {
                     copy.runs.runs[static_cast<std::size_t>(y - box.y)] = {static_cast<std::uint16_t>(x - box.x),
                                                                            static_cast<std::uint16_t>(x - box.x + count), false};
                 if (dv == 0) sampleLevelRow(op.pixels, op.pitch, op.textureWidth, op.textureHeight, to, count, u, v, du);
-                else sampleRow<false>(op.pixels, op.pitch, op.textureWidth, op.textureHeight, to, count, u, v, du, dv);
+                else sampleCopyRow(op.pixels, op.pitch, op.textureWidth, op.textureHeight, to, count, u, v, du, dv);
             });
 }
 
