@@ -384,6 +384,20 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void blendRow(
     }
 }
 
+// The same for a sprite only faded, not tinted (a tint of 255 leaves a channel as it is).
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void blendRowFaded(const Uint32* from, Uint32* to, int count,
+                                                                                       Uint32 alphaMod) {
+    for (int x = 0; x < count; ++x) {
+        const Uint32 p = from[x], q = to[x];
+        const Uint32 a = ((p >> 24) * alphaMod + 128) * 257 >> 16, na = 255 - a;
+        Uint32 rb = (p & 0x00ff00ffu) * a + (q & 0x00ff00ffu) * na;
+        rb = ((rb + 0x00800080u + (rb >> 8 & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        Uint32 g = (p & 0x0000ff00u) * a + (q & 0x0000ff00u) * na;
+        g = ((g + 0x00008000u + (g >> 8 & 0x0000ff00u)) >> 8) & 0x0000ff00u;
+        to[x] = 0xff000000u | rb | g;
+    }
+}
+
 // The same without a tint, the common case.
 __attribute__((target_clones("avx2", "default"), optimize("O3"))) void blendRowPlain(const Uint32* from, Uint32* to, int count) {
     for (int x = 0; x < count; ++x) {
@@ -845,12 +859,14 @@ void SdlRenderer::blend(SDL_Surface* screen, const SDL_Rect& clip, const Op& op)
     // takes two to six times as long for it.
     SDL_Rect dst{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), op.textureWidth, op.textureHeight}, part;
     if (!SDL_IntersectRect(&dst, &clip, &part)) return;
-    const bool plain = op.color.r == 255 && op.color.g == 255 && op.color.b == 255 && op.color.a == 255;
+    const bool white = op.color.r == 255 && op.color.g == 255 && op.color.b == 255;
+    const bool plain = white && op.color.a == 255;
     auto span = [&](int y, int from, int to, bool solid) {  // pixels [from, to) of screen row y
         const Uint32* in = op.pixels + static_cast<std::ptrdiff_t>(y - dst.y) * op.pitch + (from - dst.x);
         auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch) + from;
         if (plain && solid) std::memcpy(out, in, static_cast<std::size_t>(to - from) * 4);
         else if (plain) blendRowPlain(in, out, to - from);
+        else if (white) blendRowFaded(in, out, to - from, op.color.a);
         else blendRow(in, out, to - from, op.color.a, op.color.r, op.color.g, op.color.b);
     };
     for (int y = part.y; y < part.y + part.h; ++y) {
@@ -904,6 +920,37 @@ SDL_Rect filledPixels(const SDL_FRect& dst) {
 }
 
 }  // namespace
+
+// Whether the copy or fill covers columns [from, to) of every row of `r` with full opacity, for
+// at least three quarters of its width, so that nothing drawn there before it shows.
+bool SdlRenderer::hides(const Op& op, const SDL_Rect& r, int& from, int& to) {
+    if (op.color.a != 255 || r.w <= 0 || r.h <= 0) return false;
+    from = r.x, to = r.x + r.w;
+    if (!op.pixels) {
+        if (op.angle != 0) return false;
+        const SDL_Rect filled = filledPixels(op.dst);
+        if (filled.y > r.y || filled.y + filled.h < r.y + r.h) return false;
+        from = std::max(from, filled.x), to = std::min(to, filled.x + filled.w);
+    } else {
+        if (!blendsByHand(op) || !op.runs || op.runs->empty() || op.color.r != 255 || op.color.g != 255 ||
+            op.color.b != 255)
+            return false;
+        const int x = static_cast<int>(op.dst.x), y = static_cast<int>(op.dst.y);
+        if (r.y < y || r.y + r.h > y + op.textureHeight || r.x + r.w <= x || r.x >= x + op.textureWidth) return false;
+        for (int row = r.y - y; row < r.y - y + r.h && from < to; ++row) {
+            // The widest solid run of the row within the columns still covered.
+            int best = 0, bestFrom = 0, bestTo = 0;
+            const auto start = op.runs->rowStart[static_cast<std::size_t>(row)], end = op.runs->rowStart[static_cast<std::size_t>(row) + 1];
+            for (std::uint32_t i = start; i < end; ++i) {
+                const PixelRuns::Run& run = op.runs->runs[i];
+                const int a = std::max(from, x + run.from), b = std::min(to, x + run.to);
+                if (run.solid && b - a > best) best = b - a, bestFrom = a, bestTo = b;
+            }
+            from = bestFrom, to = bestTo;
+        }
+    }
+    return (to - from) * 4 >= r.w * 3;
+}
 
 // Threads that paint strips of a large frame beside the game thread.
 class SdlRenderer::Painters {
@@ -1045,20 +1092,37 @@ bool SdlRenderer::paintByHand(SDL_Surface* screen, const DrawList& frame, const 
         }
         SDL_Rect inside;
         if (!SDL_IntersectRect(&rows, &clip, &inside)) return;
-        setRect(screen, inside, background);
-        for (const Step& step : steps) {
+        auto draw = [&](const Step& step, const SDL_Rect& part) {
             const Op& op = *step.op;
             if (!op.pixels) {
                 SDL_Rect r = filledPixels(op.dst);
-                if (SDL_IntersectRect(&r, &inside, &r)) blendRect(screen, r, op.color);
+                if (SDL_IntersectRect(&r, &part, &r)) blendRect(screen, r, op.color);
             } else if (blendsByHand(op)) {
-                blend(screen, inside, op);
+                blend(screen, part, op);
             } else if (step.copy) {
-                blend(screen, inside, *step.copy);
+                blend(screen, part, *step.copy);
             } else {
-                blendTransformed(screen, inside, op);
+                blendTransformed(screen, part, op);
+            }
+        };
+        // Under the last sprite that hides most of the strip's width in every row (the backdrop),
+        // only the columns beside it are drawn.
+        std::size_t first = steps.size();
+        int from = 0, to = 0;
+        while (first > 0 && !hides(*steps[first - 1].op, inside, from, to)) --first;
+        if (first == 0) {
+            setRect(screen, inside, background);
+        } else {
+            --first;
+            const SDL_Rect beside[2] = {{inside.x, inside.y, from - inside.x, inside.h},
+                                        {to, inside.y, inside.x + inside.w - to, inside.h}};
+            for (const SDL_Rect& part : beside) {
+                if (part.w <= 0) continue;
+                setRect(screen, part, background);
+                for (std::size_t i = 0; i < first; ++i) draw(steps[i], part);
             }
         }
+        for (std::size_t i = first; i < steps.size(); ++i) draw(steps[i], inside);
     };
     // Strips of at least 32 rows, two for each painter and the game thread (whichever is free takes
     // the next, so that the busy rows of an explosion do not hold up the rest), for frames with much

@@ -98,6 +98,7 @@ private:
     SDL_Surface* handSurface() const;  // the pixels paintByHand draws into, if it can
     void drawOp(const Op& op);
     static bool blendsByHand(const Op& op);
+    static bool hides(const Op& op, const SDL_Rect& r, int& from, int& to);  // see the definition
     static void blend(SDL_Surface* screen, const SDL_Rect& clip, const Op& op);
     static void blendTransformed(SDL_Surface* screen, const SDL_Rect& clip, const Op& op);
     struct PendingCopy;
