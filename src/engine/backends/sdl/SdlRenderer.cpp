@@ -770,13 +770,17 @@ void SdlRenderer::fillCopy(const PendingCopy& pending, int fromRow, int toRow) {
             });
 }
 
+SdlRenderer::CopyKey SdlRenderer::copyKey(const Op& op) {
+    const SDL_FPoint pivot = op.angle != 0 ? op.turnedAbout() : SDL_FPoint{0, 0};
+    return {op.serial, op.dst.w, op.dst.h, op.angle, pivot.x, pivot.y, op.flip};
+}
+
 std::optional<SdlRenderer::Op> SdlRenderer::transformedCopy(const Op& op, const View& view,
                                                             std::vector<PendingCopy>* later) {
     // Sprites scaled, turned or flipped alike in a frame (jewels that turn together, explosions
     // that grow together) share one copy made for the first of them, placed to the nearest pixel.
     // The point turned about matters only to a turned copy.
-    const SDL_FPoint pivot = op.angle != 0 ? op.turnedAbout() : SDL_FPoint{0, 0};
-    CopyKey key{op.serial, op.dst.w, op.dst.h, op.angle, pivot.x, pivot.y, op.flip};
+    const CopyKey key = copyKey(op);
     auto it = copies_.find(key);
     if (it == copies_.end()) {
         Copy copy;
@@ -834,9 +838,10 @@ SdlRenderer::Pixels SdlRenderer::spareFor(std::size_t pixels) {
     return out;
 }
 
-void SdlRenderer::dropOldCopies() {
+void SdlRenderer::dropOldCopies(bool trim) {
     // Spares of up to a quarter of a screen's worth of pixels are enough for the copies of growing
-    // effects to reuse; more would only sit in memory.
+    // effects to reuse; more would only sit in memory. Within a frame, before its new copies are
+    // made, all of them are kept for those.
     const std::size_t keep = static_cast<std::size_t>(shownWidth_ > 0 ? shownWidth_ : 480) *
                              static_cast<std::size_t>(shownHeight_ > 0 ? shownHeight_ : 800);
     for (auto it = copies_.begin(); it != copies_.end();) {
@@ -845,12 +850,16 @@ void SdlRenderer::dropOldCopies() {
             continue;
         }
         copyBytes_ -= it->second.pixels.size * 4;
-        Pixels& pixels = it->second.pixels;
-        if (spareBytes_ + pixels.capacity * 4 <= keep) {
-            spareBytes_ += pixels.capacity * 4;
-            spare_.push_back(std::move(pixels));
-        }
+        spareBytes_ += it->second.pixels.capacity * 4;
+        spare_.push_back(std::move(it->second.pixels));
         it = copies_.erase(it);
+    }
+    if (!trim) return;
+    // The smallest go first: the large ones are those a growing effect needs next.
+    std::sort(spare_.begin(), spare_.end(), [](const Pixels& a, const Pixels& b) { return a.capacity > b.capacity; });
+    while (!spare_.empty() && spareBytes_ > keep) {
+        spareBytes_ -= spare_.back().capacity * 4;
+        spare_.pop_back();
     }
 }
 
@@ -1045,15 +1054,19 @@ bool SdlRenderer::paintByHand(SDL_Surface* screen, const DrawList& frame, const 
             if (SDL_IntersectRect(&box, &clips[i], &part)) reach += static_cast<long long>(part.w) * part.h;
         }
         if (reach == 0) continue;
-        if (!op.pixels && (op.texture || op.angle != 0)) {  // SDL must draw it
-            for (const PendingCopy& p : fresh) fillCopy(p);
-            return false;
-        }
-        Step step{&op, std::nullopt};
-        if (op.pixels && !blendsByHand(op)) step.copy = transformedCopy(op, view, &fresh);
-        steps.push_back(std::move(step));
+        if (!op.pixels && (op.texture || op.angle != 0)) return false;  // SDL must draw it
+        steps.push_back({&op, std::nullopt});
         work += reach;
     }
+    // The copies this frame draws again are kept; the memory of the others (the last stage of a
+    // growing explosion) is then free for this frame's new ones.
+    auto wantsCopy = [](const Op& op) { return op.pixels && !blendsByHand(op); };
+    for (const Step& step : steps)
+        if (wantsCopy(*step.op))
+            if (auto it = copies_.find(copyKey(*step.op)); it != copies_.end()) it->second.frame = frame_;
+    dropOldCopies(false);
+    for (Step& step : steps)
+        if (wantsCopy(*step.op)) step.copy = transformedCopy(*step.op, view, &fresh);
     // New copies first, side by side when there is much to make (growing explosions, turning
     // jewels): each task writes its own copy only, and all are made before a strip blends any.
     auto size = [](const PendingCopy& p) { return static_cast<long long>(p.copy->box.w) * p.copy->box.h; };

@@ -108,7 +108,8 @@ private:
     static void prepareCopy(Copy& copy);  // before its pixels are made
     // Makes rows [fromRow, toRow) of a new copy's pixels (all of them by default).
     static void fillCopy(const PendingCopy& pending, int fromRow = 0, int toRow = -1);
-    void dropOldCopies();  // those not drawn in the frame just drawn
+    // Those not drawn in the frame just drawn (`trim`: spares beyond what is kept are freed).
+    void dropOldCopies(bool trim = true);
     std::vector<SDL_Rect> changedAreas(const std::vector<Op>& ops, const View& view) const;
     void evictNow();
 
@@ -124,6 +125,7 @@ private:
         int flip;
         auto operator<=>(const CopyKey&) const = default;
     };
+    static CopyKey copyKey(const Op& op);  // copies of ops with the same key are alike
     // Memory for a copy's pixels, left as it was when it is handed out (fillCopy writes its runs).
     struct Pixels {
         std::unique_ptr<Uint32[]> memory;
