@@ -518,11 +518,9 @@ __attribute__((optimize("O3"))) void levelPixelsPlain(const LevelColumn* col, Ui
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Channel k of the columns left and right of eight pixels, mixed by their horizontal weights.
-__attribute__((target("avx2"), always_inline)) inline __m256i mixColumns(const int* channel, __m256i left, __m256i right,
-                                                                       __m256i gx, __m256i fx) {
-    const __m256i l = _mm256_i32gather_epi32(channel, left, 4), r = _mm256_i32gather_epi32(channel, right, 4);
-    return _mm256_add_epi32(_mm256_mullo_epi32(gx, l), _mm256_mullo_epi32(fx, r));
+// A value of the columns left and right of eight pixels, mixed by their horizontal weights.
+__attribute__((target("avx2"), always_inline)) inline __m256i mixColumns(__m256i left, __m256i right, __m256i gx, __m256i fx) {
+    return _mm256_add_epi32(_mm256_mullo_epi32(gx, left), _mm256_mullo_epi32(fx, right));
 }
 
 // A weighted channel sum back to a straight 0-255 level.
@@ -541,7 +539,6 @@ __attribute__((target("avx2"))) void levelPixelsAvx2(const LevelColumn* col, Uin
     const std::int64_t limit = std::int64_t{1} << 31;
     int x = 0;
     if (first > -limit && first < limit && last > -limit && last < limit && du > -(limit >> 4) && du < (limit >> 4)) {
-        const int* base = reinterpret_cast<const int*>(col);
         const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i step8 = _mm256_set1_epi32(static_cast<int>(du * 8));
         __m256i su = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)),
@@ -549,12 +546,30 @@ __attribute__((target("avx2"))) void levelPixelsAvx2(const LevelColumn* col, Uin
         const __m256i k127 = _mm256_set1_epi32(127), k128 = _mm256_set1_epi32(128), k255 = _mm256_set1_epi32(255);
         const __m256i k8192 = _mm256_set1_epi32(8192);
         const __m256 one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
+        alignas(32) int at[8];
         for (; x + 8 <= count; x += 8, su = _mm256_add_epi32(su, step8)) {
             const __m256i x0 = _mm256_srai_epi32(su, 16);
             const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(su, 9), k127), gx = _mm256_sub_epi32(k128, fx);
-            const __m256i left = _mm256_slli_epi32(x0, 2), right = _mm256_add_epi32(left, _mm256_set1_epi32(4));
-            const __m256i a = mixColumns(base, left, right, gx, fx), r = mixColumns(base + 1, left, right, gx, fx);
-            const __m256i g = mixColumns(base + 2, left, right, gx, fx), b = mixColumns(base + 3, left, right, gx, fx);
+            // Each pixel's two columns side by side (left a r g b, right a r g b), turned into eight
+            // lanes of each of the eight values: cheaper than gathering them one value at a time.
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), x0);
+            __m256i c[8];
+            for (int i = 0; i < 8; ++i) c[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(col + at[i]));
+            const __m256i t0 = _mm256_unpacklo_epi32(c[0], c[1]), t1 = _mm256_unpackhi_epi32(c[0], c[1]);
+            const __m256i t2 = _mm256_unpacklo_epi32(c[2], c[3]), t3 = _mm256_unpackhi_epi32(c[2], c[3]);
+            const __m256i t4 = _mm256_unpacklo_epi32(c[4], c[5]), t5 = _mm256_unpackhi_epi32(c[4], c[5]);
+            const __m256i t6 = _mm256_unpacklo_epi32(c[6], c[7]), t7 = _mm256_unpackhi_epi32(c[6], c[7]);
+            const __m256i q0 = _mm256_unpacklo_epi64(t0, t2), q1 = _mm256_unpackhi_epi64(t0, t2);
+            const __m256i q2 = _mm256_unpacklo_epi64(t1, t3), q3 = _mm256_unpackhi_epi64(t1, t3);
+            const __m256i q4 = _mm256_unpacklo_epi64(t4, t6), q5 = _mm256_unpackhi_epi64(t4, t6);
+            const __m256i q6 = _mm256_unpacklo_epi64(t5, t7), q7 = _mm256_unpackhi_epi64(t5, t7);
+            // q0: left a of pixels 0-3 | right a of 0-3 (lanes 4-7: the right column), and so on.
+            const __m256i la = _mm256_permute2x128_si256(q0, q4, 0x20), ra = _mm256_permute2x128_si256(q0, q4, 0x31);
+            const __m256i lr = _mm256_permute2x128_si256(q1, q5, 0x20), rr = _mm256_permute2x128_si256(q1, q5, 0x31);
+            const __m256i lg = _mm256_permute2x128_si256(q2, q6, 0x20), rg = _mm256_permute2x128_si256(q2, q6, 0x31);
+            const __m256i lb = _mm256_permute2x128_si256(q3, q7, 0x20), rb = _mm256_permute2x128_si256(q3, q7, 0x31);
+            const __m256i a = mixColumns(la, ra, gx, fx), r = mixColumns(lr, rr, gx, fx);
+            const __m256i g = mixColumns(lg, rg, gx, fx), b = mixColumns(lb, rb, gx, fx);
             const __m256i faint = _mm256_cmpgt_epi32(_mm256_set1_epi32(1024), a);  // a < 1024 (a < 2^31)
             const __m256 per = _mm256_div_ps(one, _mm256_cvtepi32_ps(_mm256_or_si256(a, _mm256_srli_epi32(faint, 31))));
             __m256i pixel = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(a, k8192), 14), 24);
