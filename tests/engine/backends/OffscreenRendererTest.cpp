@@ -416,6 +416,32 @@ TEST_F(OffscreenRenderer, LargeFramesAreWholeInEveryRow) {
             ASSERT_TRUE(image->near(s.x, y, s.colour, 4)) << s.x << ", " << y << ": " << describe(image->at(s.x, y));
 }
 
+// A full-screen backdrop hides what is under it only where it is solid: beside its see-through
+// column and under its see-through top rows the sprite below still shows.
+TEST_F(OffscreenRenderer, WhatIsUnderABackdropShowsWhereTheBackdropIsSeeThrough) {
+    library.add("backdrop", {dir.write("backdrop.svg",
+                                       R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+                                       R"(<rect y="10" width="90" height="90" fill="#ff0000"/>)"
+                                       R"(<rect width="100" height="10" fill="#0000ff" fill-opacity="0.5"/>)"
+                                       R"(<rect x="90" y="10" width="10" height="90" fill="#0000ff" fill-opacity="0.5"/></svg>)"),
+                             {2, 2}});
+    DrawList frame = blackFrame();
+    frame.items.push_back(sprite("wide", {0, 0}, {6, 10}));  // green all over, under the backdrop
+    frame.items.push_back(sprite("split", {0, 0}, {6, 10}, 180));  // blue and red, under it too
+    frame.items.push_back(sprite("backdrop", {0, 0}, {6, 10}));
+    auto image = shoot(frame);
+    ASSERT_TRUE(image->ok());
+    // Solid red within; half blue over the turned split (red on the right, blue on the left) beside
+    // it and above it.
+    const struct {
+        int x, fromRow, toRow;
+        Rgb colour;
+    } samples[] = {{200, 90, 800, kRed}, {460, 90, 800, {128, 0, 128}}, {100, 0, 70, {0, 0, 255}}, {300, 0, 70, {128, 0, 128}}};
+    for (const auto& s : samples)
+        for (int y = s.fromRow; y < s.toRow; ++y)
+            ASSERT_TRUE(image->near(s.x, y, s.colour, 4)) << s.x << ", " << y << ": " << describe(image->at(s.x, y));
+}
+
 TEST_F(OffscreenRenderer, SkipsSpritesItCannotDrawAndSaysSoOnce) {
     DrawList frame = blackFrame();
     frame.items.push_back(sprite("not in the library", {-1.5f, 2}, {1, 1}));
