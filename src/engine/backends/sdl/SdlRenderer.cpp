@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -1086,28 +1087,28 @@ bool SdlRenderer::paintByHand(SDL_Surface* screen, const DrawList& frame, const 
     // jewels): each task writes its own copy only, and all are made before a strip blends any.
     auto size = [](const PendingCopy& p) { return static_cast<long long>(p.copy->box.w) * p.copy->box.h; };
     for (const PendingCopy& p : fresh) freshWork += size(p);
+    struct Band {
+        const PendingCopy* copy;
+        int from, to;
+        long long work;
+    };
+    std::vector<Band> bands;
     if (freshWork > kWorkForPainters) {
         // In bands of rows, the largest first, so that one large copy (an explosion) does not keep
         // the others waiting.
-        struct Band {
-            const PendingCopy* copy;
-            int from, to;
-            long long work;
-        };
-        std::vector<Band> bands;
         for (const PendingCopy& p : fresh) {
             const int h = p.copy->box.h, rows = std::max(1, static_cast<int>(kCopyBand / std::max(1, p.copy->box.w)));
             for (int from = 0; from < h; from += rows)
                 bands.push_back({&p, from, std::min(h, from + rows), static_cast<long long>(p.copy->box.w) * std::min(rows, h - from)});
         }
         std::stable_sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.work > b.work; });
-        painters().run(static_cast<int>(bands.size()), [&](int i) {
-            const Band& b = bands[static_cast<std::size_t>(i)];
-            fillCopy(*b.copy, b.from, b.to);
-        });
     } else {
         for (const PendingCopy& p : fresh) fillCopy(p);
     }
+    auto makeBand = [&](int i) {
+        const Band& b = bands[static_cast<std::size_t>(i)];
+        fillCopy(*b.copy, b.from, b.to);
+    };
     SDL_RenderFlush(target_->renderer);
     const Color& bg = frame.clearColor;
     const Uint32 background = SDL_MapRGBA(screen->format, channel(bg.r), channel(bg.g), channel(bg.b), channel(bg.a));
@@ -1170,11 +1171,25 @@ bool SdlRenderer::paintByHand(SDL_Surface* screen, const DrawList& frame, const 
         }
         pixelsDrawn_ += static_cast<long long>(region.w) * region.h;
     }
-    if (strips.size() == 1 || work <= kWorkForStrips) {
+    const int bandCount = static_cast<int>(bands.size()), stripCount = static_cast<int>(strips.size());
+    if (stripCount == 1 || work <= kWorkForStrips) {
+        if (bandCount > 0) painters().run(bandCount, makeBand);
         for (const Strip& s : strips) strip(s.rows, *s.clip);
+    } else if (bandCount == 0) {
+        painters().run(stripCount, [&](int i) { strip(strips[static_cast<std::size_t>(i)].rows, *strips[static_cast<std::size_t>(i)].clip); });
     } else {
-        painters().run(static_cast<int>(strips.size()), [&](int i) {
-            const Strip& s = strips[static_cast<std::size_t>(i)];
+        // Copies and strips in one go, so that the painters are woken once: the bands are taken
+        // first, and a strip is begun once the last of them is made (whoever takes one waits for
+        // the few bands still being made, a fraction of a strip's time).
+        std::atomic<int> bandsLeft{bandCount};
+        painters().run(bandCount + stripCount, [&](int i) {
+            if (i < bandCount) {
+                makeBand(i);
+                bandsLeft.fetch_sub(1, std::memory_order_release);
+                return;
+            }
+            while (bandsLeft.load(std::memory_order_acquire) > 0) std::this_thread::yield();
+            const Strip& s = strips[static_cast<std::size_t>(i - bandCount)];
             strip(s.rows, *s.clip);
         });
     }
