@@ -3,6 +3,7 @@
 # SDL2::SDL2, SDL2_image::SDL2_image, SQLite::SQLite3, CURL::libcurl and the libvorbisfile and
 # stb_truetype headers.
 set(LODESTAR_BACKEND_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/SvgArt.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/ArtLibraries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/DisplayHandoff.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRenderer.cpp

@@ -17,7 +17,6 @@ ImageFunctions openImage() {
     library.bind(f.Load, "IMG_Load");
     library.bind(f.LoadPNG_RW, "IMG_LoadPNG_RW");
     library.bind(f.LoadJPG_RW, "IMG_LoadJPG_RW");
-    library.bind(f.LoadSizedSVG_RW, "IMG_LoadSizedSVG_RW");
     library.bind(f.SavePNG_RW, "IMG_SavePNG_RW");
     // All or nothing: a library too old to have every function lends none of them.
     if (std::string why = library.error(); !why.empty()) return {.error = why};

@@ -1,8 +1,9 @@
 #pragma once
-// SDL_image, opened at run time rather than by the loader before main: loading it and the libraries
-// it brings (PNG, JPEG, TIFF, WebP, ...) would hold back a window's first frame. A window starts
-// opening it on a thread of its own while the display is being opened; whatever needs it first
-// waits for that. (Text needs no library: see TrueTypeFont.h.)
+// SDL_image, opened at run time rather than by the loader before main, and only by what needs it:
+// pictures from outside (DecodeImage.h), screenshots, and sprites that are not SVG. Loading it and
+// the libraries it brings (PNG, JPEG, TIFF, WebP, ...) costs start-up time and a megabyte of memory
+// that a play does without: the sprite art is drawn by our own code (SvgArt.h), the window icon read
+// by stb_image, text by TrueTypeFont.h.
 #include <SDL_image.h>
 
 #include <string>
@@ -14,7 +15,6 @@ struct ImageFunctions {
     decltype(&IMG_Load) Load = nullptr;
     decltype(&IMG_LoadPNG_RW) LoadPNG_RW = nullptr;
     decltype(&IMG_LoadJPG_RW) LoadJPG_RW = nullptr;
-    decltype(&IMG_LoadSizedSVG_RW) LoadSizedSVG_RW = nullptr;
     decltype(&IMG_SavePNG_RW) SavePNG_RW = nullptr;
     std::string error;  // why they cannot be used ("" when they can)
 };

@@ -6,8 +6,14 @@
 #include <filesystem>
 #include <optional>
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_HDR
+#define STBI_NO_LINEAR
+#include <stb/stb_image.h>
+
 #include "../QuickTaps.h"
-#include "ArtLibraries.h"
 #include "SdlRenderer.h"
 
 namespace engine::backends::sdl {
@@ -137,12 +143,19 @@ private:
     void setIcon() {
         std::error_code ec;
         if (std::filesystem::exists(icon_, ec)) {
-            if (SDL_Surface* image = img().Load ? img().Load(icon_.c_str()) : nullptr) {
+            // Our own PNG, read by stb_image: a window opens no image library for it.
+            int w = 0, h = 0, channels = 0;
+            stbi_uc* rgba = stbi_load(icon_.c_str(), &w, &h, &channels, 4);
+            SDL_Surface* image =
+                rgba ? SDL_CreateRGBSurfaceWithFormatFrom(rgba, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32) : nullptr;
+            if (image) {
                 SDL_SetWindowIcon(target_->window, image);
                 SDL_FreeSurface(image);
             } else {
-                logError("window: cannot load the icon " + icon_ + ": " + SDL_GetError());
+                logError("window: cannot load the icon " + icon_ + ": " +
+                         (rgba ? SDL_GetError() : stbi_failure_reason()));
             }
+            stbi_image_free(rgba);
         }
         icon_.clear();
     }
@@ -249,9 +262,6 @@ std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfi
     if (!composeSet) setenv("XCOMPOSEFILE", "/dev/null", 1);
     const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
     if (!composeSet) unsetenv("XCOMPOSEFILE");
-    // Opened side by side with the window and the first scene (SDL's own start opens libraries too,
-    // and would wait for these).
-    startOpeningArtLibraries();
     if (started != 0) {
         logError(std::string("window: cannot start SDL video: ") + SDL_GetError());
         return nullptr;

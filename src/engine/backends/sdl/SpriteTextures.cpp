@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../SvgArt.h"
 #include "ArtLibraries.h"
 #include "Letterbox.h"
 #include "SdlTarget.h"
@@ -121,41 +122,6 @@ float svgAspect(const std::string& source) {
     return w > 0 && h > 0 ? w / h : 0;
 }
 
-// The SVG text with its root element drawn at exactly width x height pixels, the art stretched to
-// fill them (the rasteriser honours preserveAspectRatio="none"); with `rows`, only the band of
-// `rows` pixel rows from `top`. Empty when the text has no root element with a size.
-std::string svgSized(const std::string& source, int width, int height, int top, int rows) {
-    auto start = source.find("<svg");
-    if (start == std::string::npos) return {};
-    auto end = source.find('>', start);
-    if (end == std::string::npos) return {};
-    std::string tag = source.substr(start, end - start);
-    if (!tag.empty() && tag.back() == '/') return {};
-    for (char& c : tag)
-        if (c == '\n' || c == '\t' || c == '\r') c = ' ';
-    float vx = svgAttribute(tag, "viewBox", 0), vy = svgAttribute(tag, "viewBox", 1);
-    float vw = svgAttribute(tag, "viewBox", 2), vh = svgAttribute(tag, "viewBox", 3);
-    if (!(vw > 0 && vh > 0)) vx = vy = 0, vw = svgAttribute(tag, "width"), vh = svgAttribute(tag, "height");
-    if (!(vw > 0 && vh > 0) || width <= 0 || height <= 0) return {};
-    for (const char* name : {" width=\"", " height=\"", " viewBox=\"", " preserveAspectRatio=\""}) {
-        auto at = tag.find(name);
-        if (at == std::string::npos) continue;
-        auto close = tag.find('"', at + std::strlen(name));
-        if (close == std::string::npos) return {};
-        tag.erase(at, close + 1 - at);
-    }
-    if (rows <= 0) top = 0, rows = height;
-    auto number = [](double v) {
-        char text[32];
-        auto [end, ec] = std::to_chars(text, text + sizeof text, v);
-        return ec == std::errc() ? std::string(text, end) : std::string("0");
-    };
-    const double bandY = vy + static_cast<double>(vh) * top / height, bandH = static_cast<double>(vh) * rows / height;
-    tag += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(rows) + "\" viewBox=\"" + number(vx) +
-           " " + number(bandY) + " " + number(vw) + " " + number(bandH) + "\" preserveAspectRatio=\"none\"";
-    return source.substr(0, start) + tag + source.substr(end);
-}
-
 }  // namespace
 
 SpriteTextures::SpriteTextures(SDL_Renderer* renderer, const SpriteLibrary* library)
@@ -247,50 +213,29 @@ void SpriteTextures::report(const std::string& name, const std::string& path, co
 // What the workers hand back holds its pixels as ARGB8888, whatever its format says (the
 // rasteriser's red-blue order is turned round in place).
 
-SDL_Surface* SpriteTextures::make(const Job& job) {
-    // An exact size is drawn straight at that size (a band of it: those rows); a covering raster
-    // is given both sides, so that it fits inside the box whatever proportions the art has.
-    const int width = job.width, height = job.bandRows > 0 ? job.bandRows : job.height;
+SDL_Surface* SpriteTextures::make(const Job& job, std::string& why) {
+    // An exact size is drawn straight at that size (a band of it: those rows), the art stretched
+    // to fill it; a covering raster is given both sides, so that it fits inside the box whatever
+    // proportions the art has.
+    const int height = job.bandRows > 0 ? job.bandRows : job.height;
     const std::string source = readText(job.file->path);  // read again rather than kept, for every raster
-    const std::string sized = job.width > 0 ? svgSized(source, job.width, job.height, job.bandTop, job.bandRows) : std::string();
-    if (source.empty() || (job.bands && sized.empty()) || !img().LoadSizedSVG_RW) return nullptr;
-    const std::string& text = sized.empty() ? source : sized;
-    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    if (!rw) return nullptr;
-    SDL_Surface* surface =
-        sized.empty() ? img().LoadSizedSVG_RW(rw, job.boxWidth, job.boxHeight) : img().LoadSizedSVG_RW(rw, width, height);
-    SDL_RWclose(rw);
-    if (!surface) return nullptr;
-    if (surface->w <= 0 || surface->h <= 0) {
-        SDL_FreeSurface(surface);
+    if (source.empty()) {
+        why = "cannot read the file";
         return nullptr;
     }
-    // Kept in the window's own pixel layout, so that drawing them needs no conversion.
-    if (surface->format->format == SDL_PIXELFORMAT_ABGR8888) {
-        // Red and blue change places where they are, rather than in a second copy of the raster.
-        SDL_LockSurface(surface);
-        for (int y = 0; y < surface->h; ++y) {
-            auto* row = static_cast<Uint32*>(surface->pixels) + y * (surface->pitch / 4);
-            for (int x = 0; x < surface->w; ++x)
-                row[x] = (row[x] & 0xff00ff00u) | (row[x] & 0x00ff0000u) >> 16 | (row[x] & 0x000000ffu) << 16;
-        }
-        SDL_UnlockSurface(surface);
-    } else if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(surface);
-        surface = converted;
-        if (!surface) return nullptr;
+    std::unique_ptr<SvgArt> art = SvgArt::read(source, why);
+    if (!art) return nullptr;
+    int w = job.width, h = height;
+    const float scale = job.width > 0 ? 0.0f : art->fit(job.boxWidth, job.boxHeight, w, h);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        why = std::string("cannot make a surface: ") + SDL_GetError();
+        return nullptr;
     }
-    if (job.width > 0 && (surface->w != width || surface->h != height)) {
-        SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, surface->format->format);
-        if (stretched && SDL_SoftStretchLinear(surface, nullptr, stretched, nullptr) != 0) {
-            SDL_FreeSurface(stretched);
-            stretched = nullptr;
-        }
-        SDL_FreeSurface(surface);
-        surface = stretched;
-    }
-    if (surface && job.turn != 0) {
+    auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+    if (job.width > 0) art->drawStretched(pixels, surface->pitch / 4, job.width, job.height, job.bandTop, h);
+    else art->drawFitted(scale, pixels, surface->pitch / 4, w, h);
+    if (job.turn != 0) {
         SDL_Surface* turned = turnedCopy(surface, job.turn);
         SDL_FreeSurface(surface);
         surface = turned;
@@ -312,7 +257,7 @@ void SpriteTextures::work() {
 void SpriteTextures::run(Job job, std::unique_lock<std::mutex>& lock) {
     ++busy_;
     lock.unlock();
-    job.result = make(job);
+    job.result = make(job, job.why);
     const bool whole = !job.bands || (finishBand(job), job.bandRows == 0);
     if (whole && job.result)
         job.runs = PixelRuns::of(static_cast<const Uint32*>(job.result->pixels), job.result->pitch / 4,
@@ -425,7 +370,7 @@ void SpriteTextures::take(Job& job) {
         file.failed = true;  // what cannot be made is not tried again every frame
         report(file.name, file.path,
                "cannot make a " + std::to_string(job.boxWidth) + " x " + std::to_string(job.boxHeight) +
-                   " px raster of it");
+                   " px raster of it" + (job.why.empty() ? "" : " (" + job.why + ")"));
         return;
     }
     keep(file, job.key, job.result, frame_, std::move(job.runs), job.texture);
@@ -444,7 +389,8 @@ void SpriteTextures::setScreen(int width, int height) {
 
 SDL_Surface* SpriteTextures::makeProbe(File& file) {
     constexpr int kProbe = 16;
-    return make({&file, 0, kProbe, kProbe, kProbe, kProbe, 0, false, nullptr, {}, nullptr});
+    std::string ignored;  // told when the raster itself cannot be made
+    return make({&file, 0, kProbe, kProbe, kProbe, kProbe, 0, false, nullptr, {}, nullptr}, ignored);
 }
 
 bool SpriteTextures::isFlat(const SDL_Surface* raster, SDL_Color& color) {

@@ -167,6 +167,7 @@ private:
         bool flat = false;
         SDL_Color color{};
         SDL_Texture* texture = nullptr;  // the result's pixels are this texture's (see Bands)
+        std::string why{};               // what is wrong with the art, when there is no result
     };
 
     File* file(const std::string& name);
@@ -185,7 +186,7 @@ private:
     static SDL_Surface* makeProbe(File& file);
     static bool isFlat(const SDL_Surface* raster, SDL_Color& color);
     static void judge(File& file, bool flat, SDL_Color color);
-    static SDL_Surface* make(const Job& job);
+    static SDL_Surface* make(const Job& job, std::string& why);
     void take(Job& job);
     // `made`: the texture that already holds the surface's pixels.
     Texture keep(File& file, std::uint64_t key, SDL_Surface* surface, std::uint64_t frame, PixelRuns runs = {},
