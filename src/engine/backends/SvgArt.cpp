@@ -20,7 +20,7 @@ constexpr std::size_t kMaxShapes = 100000;
 constexpr std::size_t kMaxPathNumbers = 1 << 20;
 // Drawing work is bounded whatever the file says: once the sample lines crossed by edges reach
 // this many, the shapes still to come are left out.
-constexpr double kMaxEdgeLines = 4e8;
+constexpr double kMaxEdgeLines = 5e7;
 constexpr std::size_t kMaxDashes = 1 << 16;
 
 struct Point {
@@ -904,8 +904,13 @@ void fill(std::vector<Edge>& edges, bool evenOdd, int width, int rows, Blend&& b
             for (const Edge* e : active)
                 if (e->y0 <= sy && sy < e->y1) crossings.emplace_back(e->x0 + (sy - e->y0) * e->slope, e->dir);
             if (crossings.size() < 2) continue;
-            for (std::size_t i = 1; i < crossings.size(); ++i)  // few, and nearly in order from the line before
-                for (std::size_t j = i; j > 0 && crossings[j].first < crossings[j - 1].first; --j) std::swap(crossings[j], crossings[j - 1]);
+            if (crossings.size() > 32) {
+                std::sort(crossings.begin(), crossings.end(), [](auto& a, auto& b) { return a.first < b.first; });
+            } else {
+                for (std::size_t i = 1; i < crossings.size(); ++i)  // usually few
+                    for (std::size_t j = i; j > 0 && crossings[j].first < crossings[j - 1].first; --j)
+                        std::swap(crossings[j], crossings[j - 1]);
+            }
             int winding = 0;
             float from = 0;
             for (auto& [x, dir] : crossings) {
@@ -1022,7 +1027,7 @@ std::vector<Polyline> dash(const std::vector<Polyline>& lines, const std::vector
 void SvgArt::draw(const SvgMatrix& view, std::uint32_t* pixels, int pitch, int width, int rows) const {
     if (width <= 0 || rows <= 0) return;
     double work = 0;
-    std::size_t pointBudget = std::size_t{1} << 22;
+    std::size_t pointBudget = std::size_t{1} << 20;
     Edges edges{{}, rows, work};
     std::vector<Point> piece;
     for (const SvgShape& s : shapes_) {
@@ -1066,14 +1071,22 @@ void SvgArt::draw(const SvgMatrix& view, std::uint32_t* pixels, int pitch, int w
                 if (len2 > 0) gx = dx / len2, gy = dy / len2, gk = -(x1 * dx + y1 * dy) / len2;
             }
             const Color c = p.color;
+            // An opaque pixel fully inside is the paint itself (most of a large shape).
+            auto packed = [](const Color& k) {
+                return 0xff000000u | static_cast<std::uint32_t>(k.r * 255 + 0.5f) << 16 |
+                       static_cast<std::uint32_t>(k.g * 255 + 0.5f) << 8 | static_cast<std::uint32_t>(k.b * 255 + 0.5f);
+            };
+            const std::uint32_t solidPixel = packed(c);
+            const float opaque = 1 - 0.5f / 255;
             fill(edges.list, evenOdd, width, rows, [&](int y, int x0, int x1, const float* coverage) {
                 std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
-                for (int x = x0; x < x1; ++x) {
+                // Gradients are found at each pixel's corner, as SDL_image had them.
+                Point q = g ? apply(toGradient, {static_cast<double>(x0), static_cast<double>(y)}) : Point{0, 0};
+                for (int x = x0; x < x1; ++x, q.x += toGradient.a, q.y += toGradient.b) {
                     const float cov = coverage[x];
                     if (cov <= 0) continue;
                     Color src = c;
                     if (g) {
-                        const Point q = apply(toGradient, {static_cast<double>(x), static_cast<double>(y)});  // at the corner, as SDL_image had it
                         double t;
                         if (g->radial) t = r > 0 ? std::sqrt((q.x - cx) * (q.x - cx) + (q.y - cy) * (q.y - cy)) / r : 1;
                         else t = gx * q.x + gy * q.y + gk;
@@ -1081,10 +1094,14 @@ void SvgArt::draw(const SvgMatrix& view, std::uint32_t* pixels, int pitch, int w
                     }
                     const float a = src.a * alpha * cov;
                     if (a <= 0) continue;
+                    if (a >= opaque) {
+                        row[x] = g ? packed(src) : solidPixel;
+                        continue;
+                    }
                     const std::uint32_t d = row[x];
                     const float keep = 1 - a;
-                    auto channel = [&](float s, int shift) {
-                        return static_cast<std::uint32_t>(s * a * 255 + static_cast<float>(d >> shift & 255) * keep + 0.5f);
+                    auto channel = [&](float v, int shift) {
+                        return static_cast<std::uint32_t>(v * a * 255 + static_cast<float>(d >> shift & 255) * keep + 0.5f);
                     };
                     row[x] = std::min(channel(1, 24), 255u) << 24 | std::min(channel(src.r, 16), 255u) << 16 |
                              std::min(channel(src.g, 8), 255u) << 8 | std::min(channel(src.b, 0), 255u);
