@@ -862,17 +862,30 @@ struct Edges {
 
 // Fills the edges: for every pixel row touched, calls blend(y, x0, x1, coverage) with the share
 // (0..1) of each pixel from x0 to x1 (exclusive) that is inside.
+// Buffers kept from one shape to the next (a picture's workers would otherwise queue for the
+// allocator).
+struct Scratch {
+    std::vector<float> direct, cover;  // width + 2 each, left zero between rows
+    std::vector<const Edge*> active;
+    std::vector<std::pair<float, int>> crossings;
+    std::vector<Point> pts, outline;
+};
+
 template <typename Blend>
-void fill(std::vector<Edge>& edges, bool evenOdd, int width, int rows, Blend&& blend) {
+void fill(std::vector<Edge>& edges, bool evenOdd, int width, int rows, Scratch& scratch, Blend&& blend) {
     if (edges.empty()) return;
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     float top = edges.front().y0, bottom = top;
     for (const Edge& e : edges) bottom = std::max(bottom, e.y1);
     const int y0 = std::max(0, static_cast<int>(std::floor(top)));
     const int y1 = std::min(rows, static_cast<int>(std::ceil(bottom)));
-    std::vector<float> direct(static_cast<std::size_t>(width) + 2, 0.0f), cover(static_cast<std::size_t>(width) + 2, 0.0f);
-    std::vector<const Edge*> active;
-    std::vector<std::pair<float, int>> crossings;
+    std::vector<float>& direct = scratch.direct;
+    std::vector<float>& cover = scratch.cover;
+    direct.resize(static_cast<std::size_t>(width) + 2, 0.0f);
+    cover.resize(static_cast<std::size_t>(width) + 2, 0.0f);
+    std::vector<const Edge*>& active = scratch.active;
+    active.clear();
+    std::vector<std::pair<float, int>>& crossings = scratch.crossings;
     std::size_t next = 0;
     const float fw = static_cast<float>(width);
     for (int y = y0; y < y1; ++y) {
@@ -1029,6 +1042,7 @@ void SvgArt::draw(const SvgMatrix& view, std::uint32_t* pixels, int pitch, int w
     double work = 0;
     std::size_t pointBudget = std::size_t{1} << 20;
     Edges edges{{}, rows, work};
+    Scratch scratch;
     std::vector<Point> piece;
     for (const SvgShape& s : shapes_) {
         if (work > kMaxEdgeLines) break;
@@ -1078,7 +1092,7 @@ void SvgArt::draw(const SvgMatrix& view, std::uint32_t* pixels, int pitch, int w
             };
             const std::uint32_t solidPixel = packed(c);
             const float opaque = 1 - 0.5f / 255;
-            fill(edges.list, evenOdd, width, rows, [&](int y, int x0, int x1, const float* coverage) {
+            fill(edges.list, evenOdd, width, rows, scratch, [&](int y, int x0, int x1, const float* coverage) {
                 std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
                 // Gradients are found at each pixel's corner, as SDL_image had them.
                 Point q = g ? apply(toGradient, {static_cast<double>(x0), static_cast<double>(y)}) : Point{0, 0};
@@ -1128,7 +1142,9 @@ void SvgArt::draw(const SvgMatrix& view, std::uint32_t* pixels, int pitch, int w
         const double deviceRadius = hw * scale;
         const double arcStep =
             2 * std::acos(std::clamp(1 - kTolerance / std::max(deviceRadius, kTolerance), -1.0, 1.0));  // radians
-        std::vector<Point> pts, outline;
+        std::vector<Point>& pts = scratch.pts;
+        std::vector<Point>& outline = scratch.outline;
+        outline.clear();
         // Points on the circle round c from c + from to c + to, turning by `turn` radians.
         auto arc = [&](Point c, Point from, double turn) {
             const int steps = std::clamp(static_cast<int>(std::ceil(std::fabs(turn) / std::max(arcStep, 1e-3))), 1, 256);
