@@ -6,6 +6,7 @@ set(LODESTAR_BACKEND_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SvgArt.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/ArtLibraries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/DisplayHandoff.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/PackedPixels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SpriteTextures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/TextTextures.cpp
