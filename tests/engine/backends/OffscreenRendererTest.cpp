@@ -629,6 +629,82 @@ TEST_F(SpriteRasters, ALargeRasterMadeInBandsIsWhole) {
     }
 }
 
+// A raster made ahead is held packed until it is first drawn, and then draws exactly as one made
+// at that size when asked for.
+TEST_F(SpriteRasters, ARasterMadeAheadIsPackedUntilDrawnAndDrawsAsOneMadeThen) {
+    using engine::backends::sdl::SpriteTextures;
+    testing::internal::CaptureStderr();
+    textures().prewarm(20);  // "split" at 40 x 40, "wide" at 40 x 20, ...
+    textures().finishAll();
+    testing::internal::GetCapturedStderr();
+    EXPECT_LT(textures().bytes(), 40u * 40 * 4) << "the rasters made ahead take as much memory as their pixels";
+
+    SpriteTextures::Texture ahead = textures().exact("split", 40, 40, 1);
+    ASSERT_TRUE(ahead.texture && ahead.pixels && ahead.runs);
+    EXPECT_FALSE(ahead.pending || ahead.standIn);
+    EXPECT_GE(textures().bytes(), 40u * 40 * 4);
+
+    SpriteTextures fresh(renderer_, &library);
+    fresh.makeEverySize(true);
+    fresh.exact("split", 40, 40, 1);
+    fresh.finishAll();
+    SpriteTextures::Texture made = fresh.exact("split", 40, 40, 2);
+    ASSERT_TRUE(made.texture && made.pixels && made.runs);
+    ASSERT_EQ(made.width, ahead.width);
+    ASSERT_EQ(made.height, ahead.height);
+    for (int y = 0; y < made.height; ++y)
+        for (int x = 0; x < made.width; ++x)
+            ASSERT_EQ(ahead.pixels[y * ahead.pitch + x], made.pixels[y * made.pitch + x]) << x << ", " << y;
+    EXPECT_EQ(ahead.runs->rowStart, made.runs->rowStart);
+    ASSERT_EQ(ahead.runs->runs.size(), made.runs->runs.size());
+    for (std::size_t i = 0; i < made.runs->runs.size(); ++i) {
+        const auto &a = ahead.runs->runs[i], &b = made.runs->runs[i];
+        EXPECT_TRUE(a.from == b.from && a.to == b.to && a.solid == b.solid) << i;
+    }
+}
+
+// Numbered looks of one thing follow one another: once one made ahead is drawn, the workers unpack
+// the others, and those not drawn for a while go back to their packed pixels alone.
+TEST_F(SpriteRasters, DrawingOneNumberedLookUnpacksTheOthersAndUnusedOnesArePackedAgain) {
+    using engine::backends::sdl::SpriteTextures;
+    library.add("count_1", {dir.write("count_1.svg", kSplitSvg), {2, 2}});
+    library.add("count_2", {dir.write("count_2.svg", kSplitSvg), {2, 2}});
+    testing::internal::CaptureStderr();
+    textures().prewarm(20);
+    textures().finishAll();
+    testing::internal::GetCapturedStderr();
+    textures().evictUnusedSince(1);  // the flat ones, drawn without a raster
+    const std::size_t packed = textures().bytes();
+    constexpr std::size_t kWhole = 40 * 40 * 4;
+
+    SpriteTextures::Texture first = textures().exact("count_1", 40, 40, 2);
+    ASSERT_TRUE(first.texture && first.pixels && first.runs);
+    textures().finishAll();
+    const std::size_t both = textures().bytes();
+    EXPECT_GE(both, packed + 2 * kWhole) << "the other look was not unpacked ahead";
+    SpriteTextures::Texture second = textures().exact("count_2", 40, 40, 3);
+    ASSERT_TRUE(second.texture && second.pixels && second.runs);
+    EXPECT_FALSE(second.pending || second.standIn);
+    EXPECT_EQ(textures().bytes(), both) << "the other look was unpacked only when drawn";
+    auto same = [](const SpriteTextures::Texture& a, const SpriteTextures::Texture& b) {
+        if (a.width != b.width || a.height != b.height) return false;
+        for (int y = 0; y < a.height; ++y)
+            if (!std::equal(a.pixels + y * a.pitch, a.pixels + y * a.pitch + a.width, b.pixels + y * b.pitch)) return false;
+        return true;
+    };
+    EXPECT_TRUE(same(first, second));  // the same art, unpacked here and by a worker
+
+    textures().evictUnusedSince(1000);
+    EXPECT_EQ(textures().bytes(), packed);
+    SpriteTextures::Texture again = textures().exact("count_2", 40, 40, 1001);
+    ASSERT_TRUE(again.texture && again.pixels && !again.pending && !again.standIn);
+    SpriteTextures fresh(renderer_, &library);
+    fresh.makeEverySize(true);
+    fresh.exact("count_2", 40, 40, 1);
+    fresh.finishAll();
+    EXPECT_TRUE(same(again, fresh.exact("count_2", 40, 40, 2)));
+}
+
 // Art of extreme proportions must not make a raster larger than the renderer can hold, nor be
 // tried again every frame when it cannot be drawn.
 TEST_F(SpriteRasters, ExtremeProportionsAreCappedAndAFailureIsTriedOnce) {

@@ -167,9 +167,14 @@ std::size_t SpriteTextures::rasterCount() const {
     return n;
 }
 
+std::size_t SpriteTextures::held(const Raster& raster) {
+    return (raster.packed ? raster.packed->bytes.size() : 0) +
+           (raster.texture ? static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.height) * 4 : 0);
+}
+
 void SpriteTextures::drop(File& file, std::map<std::uint64_t, Raster>::iterator it) {
-    SDL_DestroyTexture(it->second.texture);
-    bytes_ -= static_cast<std::size_t>(it->second.width) * static_cast<std::size_t>(it->second.height) * 4;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    bytes_ -= held(it->second);
     file.rasters.erase(it);
 }
 
@@ -177,7 +182,17 @@ void SpriteTextures::evictUnusedSince(std::uint64_t frame) {
     for (auto& [path, file] : files_) {
         for (auto it = file.rasters.begin(); it != file.rasters.end();) {
             auto next = std::next(it);
-            if (it->second.lastUsed < frame && !it->second.kept) drop(file, it);
+            Raster& raster = it->second;
+            if (raster.lastUsed < frame && !raster.kept) {
+                drop(file, it);
+            } else if (raster.lastUsed < frame && raster.packed && raster.texture) {
+                // Made ahead and not drawn for a while: back to its packed pixels alone.
+                bytes_ -= held(raster);
+                SDL_DestroyTexture(raster.texture);
+                raster.texture = nullptr;
+                raster.pixels = nullptr;
+                bytes_ += held(raster);
+            }
             it = next;
         }
         std::erase_if(file.askedAt, [frame](auto& entry) { return entry.second.last < frame; });
@@ -257,11 +272,30 @@ void SpriteTextures::work() {
 void SpriteTextures::run(Job job, std::unique_lock<std::mutex>& lock) {
     ++busy_;
     lock.unlock();
+    if (job.unpack) {
+        job.unpacked.resize(static_cast<std::size_t>(job.unpack->width) * static_cast<std::size_t>(job.unpack->height));
+        if (!job.unpack->unpack(job.unpacked.data(), job.unpack->width)) job.unpacked.clear();
+        lock.lock();
+        --busy_;
+        finished_.push_back(std::move(job));
+        done_.notify_all();
+        return;
+    }
     job.result = make(job, job.why);
     const bool whole = !job.bands || (finishBand(job), job.bandRows == 0);
-    if (whole && job.result)
+    if (whole && job.result && job.kept) {
+        // Made ahead, perhaps never to be drawn: packed here, and given a texture when first drawn.
+        const auto* pixels = static_cast<const Uint32*>(job.result->pixels);
+        const int pitch = job.result->pitch / 4;
+        job.packed = std::make_shared<const PackedPixels>(PackedPixels::of(pixels, pitch, job.result->w, job.result->h));
+        job.runs = PixelRuns::of(pixels, pitch, job.result->w, job.result->h);
+        job.runs.runs.shrink_to_fit();  // kept as long as the packed pixels
+        SDL_FreeSurface(job.result);
+        job.result = nullptr;
+    } else if (whole && job.result) {
         job.runs = PixelRuns::of(static_cast<const Uint32*>(job.result->pixels), job.result->pitch / 4,
                                  job.result->w, job.result->h);
+    }
     if (whole && job.probe) {
         SDL_Surface* probe = makeProbe(*job.file);
         job.flat = isFlat(probe, job.color);
@@ -294,6 +328,11 @@ void SpriteTextures::finishBand(Job& job) {
 }
 
 void SpriteTextures::enqueue(Job job) {
+    if (job.unpack) {
+        queue_.push_back(std::move(job));
+        startWorkers();
+        return;
+    }
     if (!job.file->judged && !job.file->probing) job.probe = job.file->probing = true;
     // What a frame waits for goes first; a better size for a sprite already shown can wait. A large
     // exact raster is cut into bands of rows, made side by side.
@@ -358,22 +397,34 @@ SpriteTextures::Texture SpriteTextures::request(File& file, std::uint64_t key, i
 }
 
 void SpriteTextures::take(Job& job) {
-    ++handedBack_;
     File& file = *job.file;
+    if (job.unpack) {
+        // Unless the raster was unpacked here meanwhile, or is gone.
+        auto it = file.rasters.find(job.key);
+        if (it == file.rasters.end() || it->second.packed != job.unpack) return;
+        it->second.unpacking = false;
+        if (!it->second.texture && !job.unpacked.empty()) {
+            unpack(it->second, &job.unpacked);
+            it->second.lastUsed = frame_;  // freed again like one drawn now, if it is not drawn soon
+        }
+        return;
+    }
+    ++handedBack_;
     file.making.erase(job.key);
     if (job.probe) {
         file.probing = false;
         if (!file.judged) judge(file, job.flat, job.color);
     }
     if (job.texture && !job.result) SDL_DestroyTexture(job.texture);
-    if (!job.result) {
+    if (!job.result && !job.packed) {
         file.failed = true;  // what cannot be made is not tried again every frame
         report(file.name, file.path,
                "cannot make a " + std::to_string(job.boxWidth) + " x " + std::to_string(job.boxHeight) +
                    " px raster of it" + (job.why.empty() ? "" : " (" + job.why + ")"));
         return;
     }
-    keep(file, job.key, job.result, frame_, std::move(job.runs), job.texture);
+    if (job.packed) keepPacked(file, job.key, std::move(job.packed), std::move(job.runs), frame_);
+    else keep(file, job.key, job.result, frame_, std::move(job.runs), job.texture);
     if (auto it = file.rasters.find(job.key); it != file.rasters.end()) {
         // Flat art is drawn without its raster from now on: this one counts as long unused, so it is
         // the first to go.
@@ -496,7 +547,12 @@ void SpriteTextures::finishAll() {
 
 // ---------------------------------------------------------------- textures
 
-SpriteTextures::Texture SpriteTextures::use(Raster& raster, std::uint64_t frame) const {
+SpriteTextures::Texture SpriteTextures::use(File& file, Raster& raster, std::uint64_t frame) {
+    if (!raster.texture && raster.packed) {
+        unpack(raster);
+        if (!raster.drawn) unpackFamily(file);  // drawn for the first time, not again after a while
+    }
+    raster.drawn = true;
     raster.lastUsed = frame;
     Texture t{raster.texture, raster.serial, raster.width, raster.height};
     t.pixels = raster.pixels;
@@ -538,9 +594,94 @@ SpriteTextures::Texture SpriteTextures::keep(File& file, std::uint64_t key, SDL_
     raster.pitch = pitch / 4;
     raster.runs = std::move(runs);
     bytes_ += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    Texture t = use(raster, frame);
+    Texture t = use(file, raster, frame);
     keepWithinBudget(frame);
     return t;
+}
+
+void SpriteTextures::keepPacked(File& file, std::uint64_t key, std::shared_ptr<const PackedPixels> packed,
+                                PixelRuns runs, std::uint64_t frame) {
+    if (auto old = file.rasters.find(key); old != file.rasters.end()) drop(file, old);
+    Raster& raster = file.rasters[key];
+    raster.width = packed->width;
+    raster.height = packed->height;
+    raster.packed = std::move(packed);
+    if (software_) raster.runs = std::move(runs);
+    raster.lastUsed = frame;
+    bytes_ += held(raster);
+    keepWithinBudget(frame);
+}
+
+void SpriteTextures::unpack(Raster& raster, const std::vector<Uint32>* unpacked) {
+    // Into the texture's own memory where the program may write it (software), else through a
+    // buffer of the raster's size.
+    const int width = raster.width, height = raster.height;
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                             width, height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool made = false;
+    if (texture && software_) {
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+            if (unpacked) {
+                for (int y = 0; y < height; ++y)
+                    std::memcpy(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                                unpacked->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                                static_cast<std::size_t>(width) * 4);
+                made = true;
+            } else {
+                made = raster.packed->unpack(static_cast<Uint32*>(pixels), pitch / 4);
+            }
+            SDL_UnlockTexture(texture);
+        }
+    } else if (texture) {
+        std::vector<Uint32> buffer;
+        if (!unpacked) {
+            buffer.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+            if (raster.packed->unpack(buffer.data(), width)) unpacked = &buffer;
+        }
+        made = unpacked && SDL_UpdateTexture(texture, nullptr, unpacked->data(), width * 4) == 0;
+    }
+    if (!made) {
+        if (texture) SDL_DestroyTexture(texture);
+        logError("a raster made ahead could not be given a texture: " + std::string(SDL_GetError()));
+        bytes_ -= held(raster);
+        raster.packed.reset();  // nothing is drawn from it, and it is not tried again
+        return;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    bytes_ -= held(raster);
+    raster.texture = texture;
+    raster.serial = nextTextureSerial();
+    if (software_) {
+        raster.pixels = static_cast<const Uint32*>(pixels);
+        raster.pitch = pitch / 4;
+    }
+    bytes_ += held(raster);
+}
+
+void SpriteTextures::unpackFamily(const File& file) {
+    if (file.family.empty()) return;
+    bool queued = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& [path, other] : files_) {
+            if (&other == &file || other.family != file.family) continue;
+            for (auto& [key, raster] : other.rasters) {
+                if (!raster.packed || raster.texture || raster.unpacking) continue;
+                raster.unpacking = true;
+                Job job{};
+                job.file = &other;
+                job.key = key;
+                job.unpack = raster.packed;
+                enqueue(std::move(job));
+                queued = true;
+            }
+        }
+    }
+    if (queued) wake_.notify_all();
 }
 
 SpriteTextures::File* SpriteTextures::file(const std::string& name) {
@@ -559,6 +700,8 @@ SpriteTextures::File* SpriteTextures::file(const std::string& name) {
         file.name = name;
         file.path = info->file;
         file.vector = isVectorFile(info->file);
+        std::size_t stem = name.find_last_not_of("0123456789");
+        if (stem != std::string::npos && stem + 1 < name.size()) file.family = name.substr(0, stem + 1);
         if (file.vector) {
             const std::string source = readText(info->file);
             // Later rasters are made to cover a sprite stretched in either direction.
@@ -574,7 +717,7 @@ SpriteTextures::File* SpriteTextures::file(const std::string& name) {
 }
 
 SpriteTextures::Texture SpriteTextures::bitmap(File& file, std::uint64_t frame) {
-    if (auto it = file.rasters.find(0); it != file.rasters.end()) return use(it->second, frame);
+    if (auto it = file.rasters.find(0); it != file.rasters.end()) return use(file, it->second, frame);
     // Pixels made at run time (a downloaded icon) are drawn from memory while their owner keeps them.
     const SpriteInfo* info = library_->find(file.name);
     const bool fromPixels = info && info->fromPixels;
@@ -597,7 +740,7 @@ SpriteTextures::Texture SpriteTextures::bitmap(File& file, std::uint64_t frame) 
     return t;
 }
 
-SpriteTextures::Texture SpriteTextures::nearest(File& file, int width, std::uint64_t frame) const {
+SpriteTextures::Texture SpriteTextures::nearest(File& file, int width, std::uint64_t frame) {
     // The smallest raster at least as wide, or else the widest.
     Raster* best = nullptr;
     for (auto& [key, raster] : file.rasters) {
@@ -607,7 +750,7 @@ SpriteTextures::Texture SpriteTextures::nearest(File& file, int width, std::uint
             (!wideEnough && best->width < width && raster.width > best->width))
             best = &raster;
     }
-    Texture t = best ? use(*best, frame) : Texture{};
+    Texture t = best ? use(file, *best, frame) : Texture{};
     t.solid = file.solid;
     t.color = file.color;
     return t;
@@ -634,7 +777,7 @@ SpriteTextures::Texture SpriteTextures::covering(const std::string& name, float 
     rasterWidth = std::clamp(rasterWidth, 1, maxTextureSize_);
     const std::uint64_t key = kCoveringKey | static_cast<std::uint32_t>(rasterWidth);
     if (auto it = f->rasters.find(key); it != f->rasters.end()) {
-        Texture t = use(it->second, frame);
+        Texture t = use(*f, it->second, frame);
         t.solid = f->solid;
         t.color = f->color;
         return t;
@@ -660,7 +803,7 @@ SpriteTextures::Texture SpriteTextures::exact(const std::string& name, int width
     height = std::clamp(height, 1, maxTextureSize_);
     const std::uint64_t key = exactKey(width, height);
     if (auto it = f->rasters.find(key); it != f->rasters.end()) {
-        Texture t = use(it->second, frame);
+        Texture t = use(*f, it->second, frame);
         t.solid = f->solid;
         t.color = f->color;
         return t;
@@ -694,7 +837,7 @@ SpriteTextures::Texture SpriteTextures::turned(const std::string& name, int widt
     auto step = static_cast<std::int64_t>(std::lround(turn / kTurnStep));
     if (step == 0) return {};
     const std::uint64_t key = kTurnedKey | static_cast<std::uint64_t>(step + 1000) << 32 | exactKey(width, height);
-    if (auto it = f->rasters.find(key); it != f->rasters.end()) return use(it->second, frame);
+    if (auto it = f->rasters.find(key); it != f->rasters.end()) return use(*f, it->second, frame);
     request(*f, key, coverWidth(*f, width, height), coverHeight(*f, width, height), width, height, frame,
             static_cast<float>(step) * kTurnStep);
     return {};  // drawn turned by SDL until the copy is made

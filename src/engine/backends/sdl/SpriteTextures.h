@@ -13,7 +13,10 @@
 // stands in; a sprite with no raster at all comes back `pending`, and the renderer waits for all
 // that its frame needs at once (`finish`), making some of them itself, so they are made side by
 // side. The rasters made ahead at the sprites' own sizes (`prewarm`) are kept while unused, so that
-// an effect first shown minutes into a play still has one to stand in.
+// an effect first shown minutes into a play still has one to stand in. They are kept packed, and
+// given a texture while they are drawn: when one is first drawn the other numbered looks of the same
+// thing (the frames of a count, the colours of a piece) are unpacked by the workers, as they tend to
+// follow.
 #include <SDL.h>
 
 #include <atomic>
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "../../SpriteLibrary.h"
+#include "PackedPixels.h"
 #include "PixelRuns.h"
 
 namespace engine::backends::sdl {
@@ -116,6 +120,11 @@ private:
         const Uint32* pixels = nullptr;
         int pitch = 0;
         PixelRuns runs;
+        // Made ahead: the pixels packed, kept all along; the texture is made from them while the
+        // raster is drawn, and freed again when it is not.
+        std::shared_ptr<const PackedPixels> packed;
+        bool unpacking = false;  // the workers are making its texture's pixels
+        bool drawn = false;      // has been drawn (or stood in) at least once
     };
     struct File {
         bool loaded = false;  // the file was read (vector art) or at least tried
@@ -127,6 +136,7 @@ private:
         SDL_Color color{};
         std::string name;     // a sprite drawn from it, for messages
         std::string path;
+        std::string family;   // the sprite's name without the number it ends in ("" when it has none)
         float aspect = 0;     // width / height of the art
         // Rasters by size: width << 16 | height for exact ones, the raster width for covering
         // ones (high bit set); a bitmap has one, under 0.
@@ -168,6 +178,10 @@ private:
         SDL_Color color{};
         SDL_Texture* texture = nullptr;  // the result's pixels are this texture's (see Bands)
         std::string why{};               // what is wrong with the art, when there is no result
+        std::shared_ptr<const PackedPixels> packed = nullptr;  // made ahead: the result packed (and freed)
+        // Or no raster to make, but this one to unpack (into `unpacked`, rows end to end).
+        std::shared_ptr<const PackedPixels> unpack = nullptr;
+        std::vector<Uint32> unpacked = {};
     };
 
     File* file(const std::string& name);
@@ -191,8 +205,14 @@ private:
     // `made`: the texture that already holds the surface's pixels.
     Texture keep(File& file, std::uint64_t key, SDL_Surface* surface, std::uint64_t frame, PixelRuns runs = {},
                  SDL_Texture* made = nullptr);
-    Texture use(Raster& raster, std::uint64_t frame) const;
-    Texture nearest(File& file, int width, std::uint64_t frame) const;
+    void keepPacked(File& file, std::uint64_t key, std::shared_ptr<const PackedPixels> packed, PixelRuns runs,
+                    std::uint64_t frame);
+    Texture use(File& file, Raster& raster, std::uint64_t frame);
+    // Gives a packed raster its texture: unpacked here, or from the pixels a worker unpacked.
+    void unpack(Raster& raster, const std::vector<Uint32>* unpacked = nullptr);
+    void unpackFamily(const File& file);  // has the workers unpack the rest of the file's family
+    static std::size_t held(const Raster& raster);  // bytes of memory
+    Texture nearest(File& file, int width, std::uint64_t frame);
     Texture bitmap(File& file, std::uint64_t frame);
     static int coverWidth(const File& f, int width, int height);
     static int coverHeight(const File& f, int width, int height);
