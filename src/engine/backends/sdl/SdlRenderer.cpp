@@ -525,9 +525,22 @@ __attribute__((target("avx2"), always_inline)) inline __m256i mixColumns(__m256i
 }
 
 // A weighted channel sum back to a straight 0-255 level.
-__attribute__((target("avx2"), always_inline)) inline __m256i straightChannel(__m256i c, __m256 per, __m256 half,
-                                                                            __m256i k255) {
-    return _mm256_min_epi32(k255, _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(c), per), half)));
+__attribute__((target("avx2"), always_inline)) inline __m256i straightChannel(__m256i c, __m256 per) {
+    const __m256 level = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(c), per), _mm256_set1_ps(0.5f));
+    return _mm256_min_epi32(_mm256_set1_epi32(255), _mm256_cvttps_epi32(level));
+}
+
+// Eight pixels from their weighted sums: alpha with 14 bits below the level, the channels
+// premultiplied by it. Next to nothing of alpha (under 1024) comes out transparent.
+__attribute__((target("avx2"), always_inline)) inline __m256i straightPixels(__m256i a, __m256i r, __m256i g, __m256i b) {
+    const __m256i faint = _mm256_cmpgt_epi32(_mm256_set1_epi32(1024), a);  // a < 1024 (a < 2^31)
+    const __m256 per =
+        _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(_mm256_or_si256(a, _mm256_srli_epi32(faint, 31))));
+    __m256i pixel = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(a, _mm256_set1_epi32(8192)), 14), 24);
+    pixel = _mm256_or_si256(pixel, _mm256_slli_epi32(straightChannel(r, per), 16));
+    pixel = _mm256_or_si256(pixel, _mm256_slli_epi32(straightChannel(g, per), 8));
+    pixel = _mm256_or_si256(pixel, straightChannel(b, per));
+    return _mm256_andnot_si256(faint, pixel);
 }
 
 // The same, eight pixels at a time with AVX2: the same integer sums, and the same single-precision
@@ -544,9 +557,7 @@ __attribute__((target("avx2"))) void levelPixelsAvx2(const LevelColumn* col, Uin
         const __m256i step8 = _mm256_set1_epi32(static_cast<int>(du * 8));
         __m256i su = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)),
                                       _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int>(du))));
-        const __m256i k127 = _mm256_set1_epi32(127), k128 = _mm256_set1_epi32(128), k255 = _mm256_set1_epi32(255);
-        const __m256i k8192 = _mm256_set1_epi32(8192);
-        const __m256 one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
+        const __m256i k127 = _mm256_set1_epi32(127), k128 = _mm256_set1_epi32(128);
         alignas(32) int at[8];
         for (; x + 8 <= count; x += 8, su = _mm256_add_epi32(su, step8)) {
             const __m256i x0 = _mm256_srai_epi32(su, 16);
@@ -571,13 +582,7 @@ __attribute__((target("avx2"))) void levelPixelsAvx2(const LevelColumn* col, Uin
             const __m256i lb = _mm256_permute2x128_si256(q3, q7, 0x20), rb = _mm256_permute2x128_si256(q3, q7, 0x31);
             const __m256i a = mixColumns(la, ra, gx, fx), r = mixColumns(lr, rr, gx, fx);
             const __m256i g = mixColumns(lg, rg, gx, fx), b = mixColumns(lb, rb, gx, fx);
-            const __m256i faint = _mm256_cmpgt_epi32(_mm256_set1_epi32(1024), a);  // a < 1024 (a < 2^31)
-            const __m256 per = _mm256_div_ps(one, _mm256_cvtepi32_ps(_mm256_or_si256(a, _mm256_srli_epi32(faint, 31))));
-            __m256i pixel = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(a, k8192), 14), 24);
-            pixel = _mm256_or_si256(pixel, _mm256_slli_epi32(straightChannel(r, per, half, k255), 16));
-            pixel = _mm256_or_si256(pixel, _mm256_slli_epi32(straightChannel(g, per, half, k255), 8));
-            pixel = _mm256_or_si256(pixel, straightChannel(b, per, half, k255));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_andnot_si256(faint, pixel));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), straightPixels(a, r, g, b));
         }
     }
     levelPixelsPlain(col, to + x, count - x, u + du * x, du);
@@ -629,8 +634,6 @@ __attribute__((target("avx2"))) void sampleCopyRowAvx2(const Uint32* texels, int
         const __m256i stepU = _mm256_set1_epi32(static_cast<int>(du * 8)), stepV = _mm256_set1_epi32(static_cast<int>(dv * 8));
         const __m256i vPitch = _mm256_set1_epi32(pitch), vWidth = _mm256_set1_epi32(width), vHeight = _mm256_set1_epi32(height);
         const __m256i k127 = _mm256_set1_epi32(127), k128 = _mm256_set1_epi32(128), k255 = _mm256_set1_epi32(255);
-        const __m256i k8192 = _mm256_set1_epi32(8192);
-        const __m256 one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
         for (; x + 8 <= count; x += 8, su = _mm256_add_epi32(su, stepU), sv = _mm256_add_epi32(sv, stepV)) {
             const __m256i x0 = _mm256_srai_epi32(su, 16), y0 = _mm256_srai_epi32(sv, 16);
             const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(su, 9), k127), fy = _mm256_and_si256(_mm256_srai_epi32(sv, 9), k127);
@@ -646,13 +649,7 @@ __attribute__((target("avx2"))) void sampleCopyRowAvx2(const Uint32* texels, int
                 g = _mm256_add_epi32(g, _mm256_mullo_epi32(wa, _mm256_and_si256(_mm256_srli_epi32(p, 8), k255)));
                 b = _mm256_add_epi32(b, _mm256_mullo_epi32(wa, _mm256_and_si256(p, k255)));
             }
-            const __m256i faint = _mm256_cmpgt_epi32(_mm256_set1_epi32(1024), a);
-            const __m256 per = _mm256_div_ps(one, _mm256_cvtepi32_ps(_mm256_or_si256(a, _mm256_srli_epi32(faint, 31))));
-            __m256i pixel = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(a, k8192), 14), 24);
-            pixel = _mm256_or_si256(pixel, _mm256_slli_epi32(straightChannel(r, per, half, k255), 16));
-            pixel = _mm256_or_si256(pixel, _mm256_slli_epi32(straightChannel(g, per, half, k255), 8));
-            pixel = _mm256_or_si256(pixel, straightChannel(b, per, half, k255));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_andnot_si256(faint, pixel));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), straightPixels(a, r, g, b));
         }
     }
     sampleRow<false>(texels, pitch, width, height, to + x, count - x, u + du * x, v + dv * x, du, dv);
