@@ -3,14 +3,16 @@
 
     tools/sounds/check_sounds.py [SOUNDS_DIR]
 
-Decodes every file with sox and checks: Ogg Vorbis at 44.1 kHz (the music at 22.05 kHz), the expected length,
-effect peaks at or below -6 dBFS, the music's RMS at or below -14 dBFS, no DC offset, silent edges on effects (no clicks), small files, and that
-the music loop joins its end to its start without a jump.  Exits 1 on any failure.
+Decodes every file with sox and checks: Ogg Vorbis at 44.1 kHz (the music at 22.05 kHz, and again as
+Microsoft ADPCM in music.wav), the expected length, effect peaks at or below -6 dBFS, the music's RMS at
+or below -14 dBFS, no DC offset, silent edges on effects (no clicks), small files, and that the music
+loop joins its end to its start without a jump.  Exits 1 on any failure.
 """
 
 import array
 import math
 import os
+import struct
 import subprocess
 import sys
 
@@ -54,6 +56,19 @@ def soxi(path, flag):
                           text=True).stdout.strip()
 
 
+def fact_frames(path):
+    """The frame count of a WAV file's "fact" chunk: where the sound of a padded last ADPCM block ends."""
+    with open(path, 'rb') as f:
+        data = f.read(4096)
+    at = 12
+    while at + 8 <= len(data):
+        cid, size = data[at:at + 4], struct.unpack('<I', data[at + 4:at + 8])[0]
+        if cid == b'fact':
+            return struct.unpack('<I', data[at + 8:at + 12])[0]
+        at += 8 + size + (size & 1)
+    return None
+
+
 def decode(path):
     """Returns the samples as a list of channels of floats in [-1, 1)."""
     raw = subprocess.run(['sox', '-R', path, '-t', 's16', '-e', 'signed', '-'], check=True,
@@ -62,13 +77,19 @@ def decode(path):
     if sys.byteorder == 'big':
         data.byteswap()
     nch = int(soxi(path, '-c'))
+    frames = fact_frames(path) if path.endswith('.wav') else None
+    if frames is not None:
+        data = data[:frames * nch]  # sox plays the padding too; the game stops where the count says
     return [[v / 32768.0 for v in data[c::nch]] for c in range(nch)]
 
 
 def check_file(path, name):
     nch_want, lo, hi = EXPECTED[name]
     problems = []
-    if soxi(path, '-t') != 'vorbis':
+    if path.endswith('.wav'):
+        if soxi(path, '-e') != 'MS ADPCM':
+            problems.append('not Microsoft ADPCM')
+    elif soxi(path, '-t') != 'vorbis':
         problems.append('not Ogg Vorbis')
     rate = MUSIC_RATE if name == 'music' else SR
     if int(soxi(path, '-r')) != rate:
@@ -133,16 +154,17 @@ def main(argv):
     folder = argv[1] if len(argv) > 1 else os.path.join(here, '..', '..', 'Resources', 'Sounds')
     failed = 0
     print(f'{"file":<14}{"secs":>7}{"peak dB":>9}{"RMS dB":>8}{"bytes":>9}  verdict')
-    for name in EXPECTED:
-        path = os.path.join(folder, name + '.ogg')
+    files = [(name, name + '.ogg') for name in EXPECTED] + [('music', 'music.wav')]
+    for name, file in files:
+        path = os.path.join(folder, file)
         if not os.path.exists(path):
-            print(f'{name + ".ogg":<14} missing')
+            print(f'{file:<14} missing')
             failed += 1
             continue
         problems, secs, peak, rms, size = check_file(path, name)
         verdict = 'ok' if not problems else '; '.join(problems)
         failed += bool(problems)
-        print(f'{name + ".ogg":<14}{secs:7.2f}{peak:9.2f}{rms:8.2f}{size:9d}  {verdict}')
+        print(f'{file:<14}{secs:7.2f}{peak:9.2f}{rms:8.2f}{size:9d}  {verdict}')
     return 1 if failed else 0
 
 

@@ -49,6 +49,8 @@ target_link_options(lodestar PRIVATE
   "SHELL:--shell-file ${LODESTAR_WEB_SHELL}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Resources@/Resources"
   "SHELL:--exclude-file *Icons*"
+  # The desktop game's copy of the music: the browser decodes the Ogg itself.
+  "SHELL:--exclude-file *music.wav"
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1

@@ -10,6 +10,7 @@
 
 #include "TempDir.h"
 #include "engine/backends/Backends.h"
+#include "engine/backends/WaveStream.h"
 #include "engine/backends/sdl/SdlAudio.h"
 
 namespace {
@@ -238,30 +239,65 @@ TEST_F(HeldMixer, OneShotsAreMixedAtTheirVolumeOnBothSidesAndClippedWhenTheyPile
     }
 }
 
+// The music streams from its ADPCM copy where there is one, else from the Ogg; both loop alike.
 TEST_F(HeldMixer, TheMusicLoopsWithoutASeamAndAMutedStreamKeepsItsPlace) {
-    int voice = audio->startLoop("music", 1, true);
-    ASSERT_GE(voice, 0);
-    // Once round the loop and on: the second round starts exactly as the first did.
-    const int length = static_cast<int>(std::lround(45.714 * engine::backends::sdl::kMixRate));
-    const auto rounds = mix(length + 44100);
-    const int loop = [&] {
-        for (int n = length - 50; n <= length + 50; ++n)
-            if (std::equal(rounds.begin(), rounds.begin() + 44100, rounds.begin() + n * 2)) return n;
-        return -1;
-    }();
-    ASSERT_GT(loop, 0) << "the second round does not start as the first";
-    EXPECT_NE(std::count(rounds.begin(), rounds.begin() + 44100, 0), 44100) << "the music is silent";
+    TempDir oggOnly;
+    std::filesystem::copy_file(sounds + "/music.ogg", oggOnly.path() / "music.ogg");
+    for (const std::string& folder : {sounds, oggOnly.path().string()}) {
+        SCOPED_TRACE(folder);
+        audio.reset();
+        audio = engine::backends::sdl::openMixer(folder, true);
+        ASSERT_NE(audio, nullptr);
+        int voice = audio->startLoop("music", 1, true);
+        ASSERT_GE(voice, 0);
+        // Once round the loop and on: the second round starts exactly as the first did.
+        const int length = static_cast<int>(std::lround(45.714 * engine::backends::sdl::kMixRate));
+        const auto rounds = mix(length + 44100);
+        const int loop = [&] {
+            for (int n = length - 50; n <= length + 50; ++n)
+                if (std::equal(rounds.begin(), rounds.begin() + 44100, rounds.begin() + n * 2)) return n;
+            return -1;
+        }();
+        ASSERT_GT(loop, 0) << "the second round does not start as the first";
+        EXPECT_NE(std::count(rounds.begin(), rounds.begin() + 44100, 0), 44100) << "the music is silent";
 
-    // Muted, it is silent but goes on: heard again, it is where it would have been.
-    audio->stop(voice);
-    voice = audio->startLoop("music", 1, true);
-    mix(1000);
-    audio->setMuted(voice, true);
-    const auto muted = mix(30000);
-    EXPECT_EQ(std::count(muted.begin(), muted.end(), 0), 60000);
-    audio->setMuted(voice, false);
-    const auto back = mix(2000);
-    EXPECT_TRUE(std::equal(back.begin(), back.end(), rounds.begin() + 31000 * 2));
+        // Muted, it is silent but goes on: heard again, it is where it would have been.
+        audio->stop(voice);
+        voice = audio->startLoop("music", 1, true);
+        mix(1000);
+        audio->setMuted(voice, true);
+        const auto muted = mix(30000);
+        EXPECT_EQ(std::count(muted.begin(), muted.end(), 0), 60000);
+        audio->setMuted(voice, false);
+        const auto back = mix(2000);
+        EXPECT_TRUE(std::equal(back.begin(), back.end(), rounds.begin() + 31000 * 2));
+    }
+}
+
+TEST_F(HeldMixer, TheMusicStreamsFromItsAdpcmCopyAndFromTheOggWhenThatCopyIsBroken) {
+    TempDir dir;
+    std::filesystem::copy_file(sounds + "/music.ogg", dir.path() / "music.ogg");
+    std::filesystem::copy_file(sounds + "/music.wav", dir.path() / "music.wav");
+    std::string error;
+    auto wave = engine::backends::WaveStream::open(sounds + "/music.wav", error);
+    ASSERT_NE(wave, nullptr) << error;
+    std::vector<std::int16_t> adpcm(20000);
+    ASSERT_EQ(wave->read(adpcm.data(), 10000), 10000);
+    for (bool broken : {false, true}) {
+        if (broken) dir.write("music.wav", "RIFF");
+        audio.reset();
+        audio = engine::backends::sdl::openMixer(dir.path().string(), true);
+        ASSERT_NE(audio, nullptr);
+        testing::internal::CaptureStderr();
+        ASSERT_GE(audio->startLoop("music", 1, true), 0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(mixerState(*audio).streaming);
+        EXPECT_EQ(mix(10000) == adpcm, !broken);
+        if (broken)
+            EXPECT_NE(log.find(dir.file("music.wav") + ": not a WAV file; clip \"music\" plays from "), std::string::npos) << log;
+        else
+            EXPECT_EQ(log, "");
+    }
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // soon as sound starts, any other when first played. One-shots share sixteen slots and overlap
 // freely (the oldest gives way when all are busy). A looping Ogg clip (the music) is streamed:
 // decoding a whole song before it starts would cost start-up time and megabytes of samples, so it is
-// decoded as it plays, one at a time. Any other looping voice gets one of four loop slots. Muting a loop keeps its place in the music; a muted stream is not decoded
-// at all, only counted, and picks up where it would be when it is heard again.
+// decoded as it plays, one at a time. Where a WAV file of the clip lies beside the Ogg, the stream
+// reads that instead: as ADPCM it costs a fraction of what the Ogg decoder does (the Ogg is for the
+// browser build). Any other looping voice gets one of four loop slots. Muting a loop keeps its place
+// in the music; a muted stream is not decoded at all, only counted, and picks up where it would be
+// when it is heard again.
 //
 // Ogg Vorbis is decoded by libvorbisfile, loaded when the sound device is opened rather than linked,
 // so that the first frame does not wait for it. A window opens the sound device once its first
@@ -27,6 +30,7 @@
 
 #include "../Backends.h"
 #include "../LoadedLibrary.h"
+#include "../WaveStream.h"
 #include "SdlTarget.h"
 
 namespace engine::backends::sdl {
@@ -159,6 +163,7 @@ struct Slot {
 struct Stream {
     static constexpr int kAhead = 8192;  // frames decoded at a time: 0.37 s, 32 KB
     OggVorbis_File file{};
+    std::unique_ptr<WaveStream> wave;  // read instead of `file` when set
     SDL_AudioStream* convert = nullptr;
     long rate = kMixRate;
     bool loop = false;
@@ -170,7 +175,7 @@ struct Stream {
 
     ~Stream() {
         if (convert) SDL_FreeAudioStream(convert);
-        vorbis().clear(&file);
+        if (!wave) vorbis().clear(&file);
     }
 
     // Fills `frames` stereo frames; fewer when the stream ends.
@@ -197,8 +202,8 @@ private:
         aheadAt += skip;
         unheard -= skip;
         if (!unheard) return;
-        const std::int64_t total = vorbis().pcmTotal(&file, -1);
-        std::int64_t at = vorbis().pcmTell(&file) + unheard * rate / kMixRate;
+        const std::int64_t total = wave ? wave->frames() : vorbis().pcmTotal(&file, -1);
+        std::int64_t at = (wave ? wave->position() : vorbis().pcmTell(&file)) + unheard * rate / kMixRate;
         unheard = 0;
         if (convert) SDL_AudioStreamClear(convert);
         if (total > 0 && at >= total) {
@@ -208,11 +213,21 @@ private:
             }
             at %= total;
         }
-        if (vorbis().pcmSeek(&file, at) != 0) ended = true;
+        if (wave ? !wave->seek(at) : vorbis().pcmSeek(&file, at) != 0) ended = true;
     }
 
     // Reads up to `bytes` of decoded samples, from the start again at the end of a loop; 0 at the end.
     long read(char* into, int bytes) {
+        if (wave) {
+            const int frameBytes = 2 * wave->channels();
+            for (int tries = 0; tries < 2; ++tries) {
+                const int n = wave->read(reinterpret_cast<std::int16_t*>(into), bytes / frameBytes);
+                if (n > 0) return static_cast<long>(n) * frameBytes;
+                if (!wave->error().empty() || !loop || wave->frames() == 0 || !wave->seek(0)) break;
+            }
+            if (!wave->error().empty()) logError("sound: " + wave->error() + "; the music stops");
+            return 0;
+        }
         int section = 0;
         for (int tries = 0; tries < 4; ++tries) {
             const long n = vorbis().read(&file, into, bytes, kBigEndian, 2, 1, &section);
@@ -447,20 +462,31 @@ private:
     int startStream(const std::string& clip, float volume, bool loop) {
         if (broken_.count(clip)) return -1;  // a broken clip is tried once
         auto stream = std::make_unique<Stream>();
-        std::string why;
-        if (vorbis().fopen(oggPath(clip).c_str(), &stream->file) != 0) {
-            why = "not an Ogg Vorbis file";
+        std::string why, wavWhy;
+        const std::string wav = dir_ + "/" + clip + ".wav";
+        std::error_code ec;
+        if (std::filesystem::exists(wav, ec)) {
+            stream->wave = WaveStream::open(wav, wavWhy);
+            if (!stream->wave) logError("sound: " + wavWhy + "; clip \"" + clip + "\" plays from " + oggPath(clip));
+        }
+        int channels = 2;
+        if (stream->wave) {
+            stream->rate = stream->wave->rate();
+            channels = stream->wave->channels();
+        } else if (vorbis().fopen(oggPath(clip).c_str(), &stream->file) != 0) {
+            why = oggPath(clip) + ": not an Ogg Vorbis file";
         } else {
             const vorbis_info* info = vorbis().info(&stream->file, -1);
             stream->rate = info->rate;
-            if (info->channels != 2 || stream->rate != kMixRate) {
-                stream->convert = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels),
-                                                     static_cast<int>(stream->rate), AUDIO_S16SYS, 2, kMixRate);
-                if (!stream->convert) why = SDL_GetError();
-            }
+            channels = info->channels;
+        }
+        if (why.empty() && (channels != 2 || stream->rate != kMixRate)) {
+            stream->convert = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels),
+                                                 static_cast<int>(stream->rate), AUDIO_S16SYS, 2, kMixRate);
+            if (!stream->convert) why = (stream->wave ? wav : oggPath(clip)) + ": " + SDL_GetError();
         }
         if (!why.empty()) {
-            logError("sound: clip \"" + clip + "\" cannot be loaded: " + oggPath(clip) + ": " + why + "; it is not played");
+            logError("sound: clip \"" + clip + "\" cannot be loaded: " + why + "; it is not played");
             broken_.insert(clip);
             return -1;
         }
