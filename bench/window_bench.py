@@ -34,7 +34,9 @@ def cases(long):
     out = [
         ("start-up", ["--frames", "2", "--stats"]),
         ("play", play + ["--autoplay", "--frames", "900", "--stats-from", "301"]),
-        ("paused", play + ["--input", os.path.join(HEAVY, "pause.input"), "--frames", "600", "--stats-from", "401"]),
+        # The pause screen is still from about frame 360; then the game looks at it twice a second,
+        # so these 100 frames are 50 s.
+        ("paused", play + ["--input", os.path.join(HEAVY, "pause.input"), "--frames", "480", "--stats-from", "381"]),
     ]
     for name in ("colour_bombs", "lightning_rows"):
         seq = ["--classic", "--seed", "1", "--board", os.path.join(HEAVY, name + ".board"), "--input",
@@ -43,7 +45,8 @@ def cases(long):
         out.append((name + " gpu", seq + ["--renderer", "gpu"]))
     if long:
         # The bot wins level 101 (seed 1) near frame 6900; the win screen has counted up by 7300.
-        out.append(("end screen", play + ["--autoplay", "--frames", "7900", "--stats-from", "7301",
+        # Then it stands still: 200 looks, 100 s.
+        out.append(("end screen", play + ["--autoplay", "--frames", "7500", "--stats-from", "7301",
                                           "--dump-state", "{data}/end.json"]))
     return out
 

@@ -38,7 +38,7 @@ constexpr std::uint64_t kDefaultHeadlessFrames = 600;
 // A window whose picture has not changed for this many frames slows to one frame per kStillWait
 // (sooner when the player does something); such a frame may then be that long in game time.
 constexpr int kStillFrames = 30;
-constexpr double kStillWait = 0.25;
+constexpr double kStillWait = 0.5;
 
 // Why a folder cannot be the game data ("" when it can be).
 std::string checkResources(const std::string& dir) {
@@ -338,8 +338,8 @@ int run(const CommandLine& cl) {
                     fpsSince = now;
                 }
                 // Never spin. A replay in a window keeps the recorded pace. A screen that has stood
-                // still for a while (a pause, an end screen) is looked at again four times a second,
-                // or as soon as the player does something.
+                // still for a while (a pause, an end screen) is looked at again twice a second (each
+                // look is a step and a draw list), or as soon as the player does something.
                 const bool input = eng.input.pressed || eng.input.released || eng.input.back || eng.input.held;
                 stillFrames = figures.presented || input || replay ? 0 : stillFrames + 1;
                 if (stillFrames >= kStillFrames) {
