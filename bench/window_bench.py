@@ -8,7 +8,7 @@ Each case runs --runs times, the cases taking turns, and the medians are printed
 and largest figure. Windows draw with SDL's software renderer straight into the window's memory
 (SDL_FRAMEBUFFER_ACCELERATION=0) unless a case names the GPU renderer, and sound goes to SDL's
 dummy device, so that the music plays (streamed) as it would on a machine with sound. --long adds
-the end screen, which needs a whole level won by the bot first (over two minutes a run).
+the end screen, which needs a whole level won by the bot first (about ten minutes a run).
 
 The figures come from the program's own --stats lines and from the kernel's accounting of each
 finished run (its peak resident memory); start-up is the time from just before exec to the first
