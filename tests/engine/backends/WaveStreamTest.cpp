@@ -43,10 +43,10 @@ std::vector<std::int16_t> readAll(WaveStream& wave, int chunk) {
 
 // SDL's own decoder reads the whole file; it plays a padded last block out to its end.
 std::vector<std::int16_t> sdlDecode(const std::string& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* bytes = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &bytes, &length)) return {};
+    if (!SDL_LoadWAV(path.c_str(), &format, &bytes, &length)) return {};
     std::vector<std::int16_t> samples(reinterpret_cast<std::int16_t*>(bytes), reinterpret_cast<std::int16_t*>(bytes) + length / 2);
     SDL_FreeWAV(bytes);
     return samples;
