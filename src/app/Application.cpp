@@ -20,6 +20,7 @@
 #include "engine/DataFile.h"
 #include "engine/InputScript.h"
 #include "engine/Recorder.h"
+#include "engine/ScreenSize.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/StateDump.h"
 #include "engine/WebRequest.h"
@@ -400,6 +401,10 @@ int run(const CommandLine& cl) {
         auto look = renderConfig(eng, cl.density);
         look.outputWidth = eng.outputSize().width;
         look.outputHeight = eng.outputSize().height;
+        if (std::string why = engine::pictureProblem(look.outputWidth, look.outputHeight, cl.density); !why.empty()) {
+            std::cerr << "lodestar: cannot write the screenshot " << cl.screenshot << ": " << why << "\n";
+            return 1;
+        }
         auto offscreen = engine::backends::createOffscreenRenderer(look);
         if (!offscreen || !offscreen->screenshot(eng.buildDrawList(), cl.screenshot)) {
             std::cerr << "lodestar: cannot write the screenshot " << cl.screenshot << "\n";

@@ -1,9 +1,12 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "engine/DataFile.h"
+#include "engine/ScreenSize.h"
 #include "engine/Services.h"
 #include "progress/DataLoader.h"
 
@@ -18,17 +21,182 @@ bool parseNumber(const char* text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
-// Window and screenshot sides: small enough for a picture in memory, large enough for any display.
-constexpr int kMinWindowSide = 16;
-constexpr int kMaxWindowSide = 8192;
-
-// "1080x1920" -> 1080, 1920.
+// "1080x1920" -> 1080, 1920, each side within the bounds every screen size is held to.
 bool parseSize(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
     if (x == std::string::npos) return false;
     const std::string w = text.substr(0, x), h = text.substr(x + 1);
     if (!parseNumber(w.c_str(), width) || !parseNumber(h.c_str(), height)) return false;
-    return width >= kMinWindowSide && width <= kMaxWindowSide && height >= kMinWindowSide && height <= kMaxWindowSide;
+    return engine::screenSideFits(width) && engine::screenSideFits(height);
+}
+
+// One option: its name, and how it reads its value (nullptr for one that takes none) or sets its
+// flag. Each returns false with `error` naming the option and the problem.
+struct Option {
+    std::string_view name;
+    bool (*read)(CommandLine& cl, std::string_view name, const char* value, std::string& error);
+    bool takesValue = true;
+};
+
+template <class T>
+bool number(std::string_view name, const char* value, T& out, std::string& error) {
+    if (parseNumber(value, out)) return true;
+    error = std::string(name) + ": \"" + value + "\" is not a valid number";
+    return false;
+}
+
+// How the run goes: window or not, how long, what it measures.
+bool readRun(CommandLine& cl, std::string_view name, const char* value, std::string& error) {
+    if (name == "--headless") cl.headless = true;
+    else if (name == "--until-end") cl.untilEnd = true;
+    else if (name == "--stats") cl.stats = true;
+    else if (name == "--stats-from") {
+        cl.stats = true;
+        return number(name, value, cl.statsFrom, error);
+    } else if (name == "--frames") {
+        return number(name, value, cl.frames.emplace(), error);
+    } else if (name == "--seed") {
+        cl.seedGiven = true;
+        return number(name, value, cl.seed, error);
+    } else if (name == "--renderer") {
+        cl.renderer = value;
+        if (cl.renderer == "software" || cl.renderer == "gpu") return true;
+        error = "--renderer: \"" + cl.renderer + "\" is not software or gpu";
+        return false;
+    }
+    return true;
+}
+
+// What the game starts with: the scene, the play, its start position, a bot, the catalogue.
+bool readStart(CommandLine& cl, std::string_view name, const char* value, std::string& error) {
+    game::LaunchOptions& launch = cl.launch;
+    if (name == "--scene") launch.scene = value;
+    else if (name == "--map") launch.map = value;
+    else if (name == "--board") launch.boardFile = value;
+    else if (name == "--classic") launch.classic = true;
+    else if (name == "--autoplay" || name == "--autoplay=hint") launch.autoplay = true;
+    else if (name == "--autoplay=greedy") launch.autoplay = launch.greedy = true;
+    else if (name == "--level") {
+        if (!number(name, value, launch.level, error)) return false;
+        launch.levelGiven = true;
+        if (launch.level >= 1 && launch.level <= DataLoader::kLevels) return true;
+        error = "--level must be from 1 to " + std::to_string(DataLoader::kLevels);
+        return false;
+    } else if (name == "--catalogue") {
+        if (*value && !engine::isWebAddress(value)) {
+            error = "--catalogue: " + engine::quoted(value, 200) + " is not an http or https address";
+            return false;
+        }
+        launch.catalogue = value;
+    }
+    return true;
+}
+
+// What the run reads and writes besides the game: input, recordings, dumps, pictures, folders.
+bool readFiles(CommandLine& cl, std::string_view name, const char* value, std::string& error) {
+    if (name == "--input") cl.inputScript = value;
+    else if (name == "--record") cl.record = value;
+    else if (name == "--replay") cl.replay = value;
+    else if (name == "--dump-state") cl.dumpState = value;
+    else if (name == "--screenshot") cl.screenshot = value;
+    else if (name == "--contact-sheet") cl.contactSheet = value;
+    else if (name == "--data-dir") cl.dataDir = value;
+    else if (name == "--resources") cl.resourcesDir = value;
+    else if (name == "--dump-every") {
+        if (!number(name, value, cl.dumpEvery, error)) return false;
+        if (cl.dumpEvery > 0) return true;
+        error = "--dump-every must be at least 1";
+        return false;
+    }
+    return true;
+}
+
+// The size of the screen and of its pictures.
+bool readSizes(CommandLine& cl, std::string_view name, const char* value, std::string& error) {
+    if (name == "--window-size") {
+        if (parseSize(value, cl.windowWidth, cl.windowHeight)) return true;
+        error = "--window-size: \"" + std::string(value) + "\" is not WIDTHxHEIGHT in pixels (" +
+                std::to_string(engine::kMinScreenSide) + " to " + std::to_string(engine::kMaxScreenSide) +
+                " each, e.g. 1080x1920)";
+        return false;
+    }
+    char* end = nullptr;
+    cl.density = std::strtof(value, &end);
+    if (end && !*end && cl.density >= 0.25f && cl.density <= 4.0f) return true;
+    error = "--density: \"" + std::string(value) + "\" is not a number from 0.25 to 4";
+    return false;
+}
+
+bool readInfo(CommandLine& cl, std::string_view name, const char*, std::string&) {
+    (name == "--version" ? cl.version : cl.help) = true;
+    return true;
+}
+
+const Option kOptions[] = {
+    {"--help", readInfo, false},
+    {"-h", readInfo, false},
+    {"--version", readInfo, false},
+    // How the run goes.
+    {"--headless", readRun, false},
+    {"--until-end", readRun, false},
+    {"--stats", readRun, false},
+    {"--stats-from", readRun},
+    {"--frames", readRun},
+    {"--seed", readRun},
+    {"--renderer", readRun},
+    // What the game starts with.
+    {"--scene", readStart},
+    {"--level", readStart},
+    {"--map", readStart},
+    {"--classic", readStart, false},
+    {"--board", readStart},
+    {"--autoplay", readStart, false},
+    {"--autoplay=hint", readStart, false},
+    {"--autoplay=greedy", readStart, false},
+    {"--catalogue", readStart},
+    // Files and folders.
+    {"--input", readFiles},
+    {"--record", readFiles},
+    {"--replay", readFiles},
+    {"--dump-state", readFiles},
+    {"--dump-every", readFiles},
+    {"--screenshot", readFiles},
+    {"--contact-sheet", readFiles},
+    {"--data-dir", readFiles},
+    {"--resources", readFiles},
+    // Sizes.
+    {"--window-size", readSizes},
+    {"--density", readSizes},
+};
+
+// Options that cannot be used together, or one without another.
+bool checkTogether(const CommandLine& cl, std::string& error) {
+    if (cl.dumpEvery && cl.dumpState.empty()) error = "--dump-every needs --dump-state FILE";
+    else if (!cl.launch.map.empty() && cl.launch.classic) error = "--map and --classic cannot be used together";
+    else if (cl.headless && cl.frames == 0u)
+        error = "--frames 0 with --headless would run for ever; give the number of frames to run (at least 1)";
+    else if (std::string why = engine::pictureProblem(cl.windowWidth, cl.windowHeight, cl.density);
+             !cl.screenshot.empty() && cl.windowWidth > 0 && !why.empty())
+        error = "--window-size and --density: " + why;
+    return error.empty();
+}
+
+// The recording holds how its session started; nothing may change that.
+bool checkReplay(const CommandLine& cl, std::string& error) {
+    if (cl.replay.empty()) return true;
+    const std::pair<bool, const char*> startOptions[] = {
+        {cl.seedGiven, "--seed"},           {!cl.launch.scene.empty(), "--scene"},
+        {cl.launch.levelGiven, "--level"},  {!cl.launch.map.empty(), "--map"},
+        {cl.launch.classic, "--classic"},   {!cl.launch.boardFile.empty(), "--board"},
+        {cl.launch.autoplay, "--autoplay"}, {!cl.inputScript.empty(), "--input"},
+        {cl.launch.catalogue.has_value(), "--catalogue"},
+        {!cl.record.empty(), "--record"}};
+    for (auto [given, name] : startOptions)
+        if (given) {
+            error = std::string("--replay cannot be used with ") + name + ": the recording holds how its session started";
+            return false;
+        }
+    return true;
 }
 
 }  // namespace
@@ -57,155 +225,45 @@ const char* usageText() {
            "  --replay FILE       replay a recording frame by frame (with --headless: without a window)\n"
            "  --dump-state FILE   write the game state as JSON at the end\n"
            "  --dump-every K      with --dump-state: one JSON object per line every K frames\n"
-           "  --screenshot FILE   draw the last frame to a PNG (no display needed)\n"
+           "  --screenshot FILE   draw the last frame to a PNG (no display needed; at most 8192 x 8192 pixels,\n"
+           "                      the density included)\n"
            "  --density D         pixels per screen pixel of screenshots and the contact sheet (0.25 to 4,\n"
            "                      default 1)\n"
-           "  --window-size WxH   the window's (headless: the screen's) size in pixels, e.g. 1080x1920\n"
+           "  --window-size WxH   the window's (headless: the screen's) size in pixels, 16 to 8192 a side,\n"
+           "                      e.g. 1080x1920\n"
            "  --contact-sheet F   draw every sprite, named, on one PNG and exit\n"
            "  --catalogue URL     the games catalogue of the more-games panel for this run (http or https;\n"
            "                      \"\" for none)\n"
            "  --data-dir DIR      where the settings store lives\n"
            "  --resources DIR     where the game data lives\n"
-           "  --help, --version\n";
+           "  --help, --version\n"
+           "Exit status: 0 a normal run; 1 no window, or an output that cannot be written; 2 bad options\n"
+           "or input files; 3 a broken level file in a play started from the command line; 4 a replay that\n"
+           "left its recording; 5 out of memory.\n";
 }
 
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error) {
     CommandLine cl;
     for (int i = 1; i < argc; ++i) {
-        std::string opt = argv[i];
-        auto value = [&]() -> const char* {
+        const std::string_view name = argv[i];
+        const Option* option = nullptr;
+        for (const Option& o : kOptions)
+            if (o.name == name) option = &o;
+        if (!option) {
+            error = "unknown option \"" + std::string(name) + "\" (see --help)";
+            return std::nullopt;
+        }
+        const char* value = "";
+        if (option->takesValue) {
             if (i + 1 >= argc) {
-                error = opt + " needs a value";
-                return nullptr;
+                error = std::string(name) + " needs a value";
+                return std::nullopt;
             }
-            return argv[++i];
-        };
-        auto number = [&](auto& out) {
-            const char* v = value();
-            if (!v) return false;
-            if (!parseNumber(v, out)) {
-                error = opt + ": \"" + v + "\" is not a valid number";
-                return false;
-            }
-            return true;
-        };
-        if (opt == "--help" || opt == "-h") cl.help = true;
-        else if (opt == "--version") cl.version = true;
-        else if (opt == "--headless") cl.headless = true;
-        else if (opt == "--until-end") cl.untilEnd = true;
-        else if (opt == "--stats") cl.stats = true;
-        else if (opt == "--stats-from") {
-            if (!number(cl.statsFrom)) return std::nullopt;
-            cl.stats = true;
+            value = argv[++i];
         }
-        else if (opt == "--renderer") {
-            const char* v = value();
-            if (!v) return std::nullopt;
-            cl.renderer = v;
-            if (cl.renderer != "software" && cl.renderer != "gpu") {
-                error = "--renderer: \"" + cl.renderer + "\" is not software or gpu";
-                return std::nullopt;
-            }
-        }
-        else if (opt == "--frames") {
-            std::uint64_t n = 0;
-            if (!number(n)) return std::nullopt;
-            cl.frames = n;
-        } else if (opt == "--seed") {
-            if (!number(cl.seed)) return std::nullopt;
-            cl.seedGiven = true;
-        } else if (opt == "--dump-every") {
-            if (!number(cl.dumpEvery)) return std::nullopt;
-            if (cl.dumpEvery == 0) {
-                error = "--dump-every must be at least 1";
-                return std::nullopt;
-            }
-        } else if (opt == "--level") {
-            if (!number(cl.launch.level)) return std::nullopt;
-            if (cl.launch.level < 1 || cl.launch.level > DataLoader::kLevels) {
-                error = "--level must be from 1 to " + std::to_string(DataLoader::kLevels);
-                return std::nullopt;
-            }
-            cl.launch.levelGiven = true;
-        } else if (opt == "--density") {
-            const char* v = value();
-            if (!v) return std::nullopt;
-            char* end = nullptr;
-            cl.density = std::strtof(v, &end);
-            if (!end || *end || !(cl.density >= 0.25f && cl.density <= 4.0f)) {
-                error = "--density: \"" + std::string(v) + "\" is not a number from 0.25 to 4";
-                return std::nullopt;
-            }
-        } else if (opt == "--window-size") {
-            const char* v = value();
-            if (!v) return std::nullopt;
-            if (!parseSize(v, cl.windowWidth, cl.windowHeight)) {
-                error = "--window-size: \"" + std::string(v) + "\" is not WIDTHxHEIGHT in pixels (" +
-                        std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) + " each, e.g. 1080x1920)";
-                return std::nullopt;
-            }
-        } else if (opt == "--classic") cl.launch.classic = true;
-        else if (opt == "--autoplay" || opt == "--autoplay=hint") cl.launch.autoplay = true;
-        else if (opt == "--autoplay=greedy") cl.launch.autoplay = cl.launch.greedy = true;
-        else if (opt == "--catalogue") {
-            const char* v = value();
-            if (!v) return std::nullopt;
-            if (*v && !engine::isWebAddress(v)) {
-                error = "--catalogue: " + engine::quoted(v, 200) + " is not an http or https address";
-                return std::nullopt;
-            }
-            cl.launch.catalogue = v;
-        }
-        else {
-            std::string* target = nullptr;
-            if (opt == "--scene") target = &cl.launch.scene;
-            else if (opt == "--map") target = &cl.launch.map;
-            else if (opt == "--board") target = &cl.launch.boardFile;
-            else if (opt == "--input") target = &cl.inputScript;
-            else if (opt == "--record") target = &cl.record;
-            else if (opt == "--replay") target = &cl.replay;
-            else if (opt == "--dump-state") target = &cl.dumpState;
-            else if (opt == "--screenshot") target = &cl.screenshot;
-            else if (opt == "--contact-sheet") target = &cl.contactSheet;
-            else if (opt == "--data-dir") target = &cl.dataDir;
-            else if (opt == "--resources") target = &cl.resourcesDir;
-            if (!target) {
-                error = "unknown option \"" + opt + "\" (see --help)";
-                return std::nullopt;
-            }
-            const char* v = value();
-            if (!v) return std::nullopt;
-            *target = v;
-        }
+        if (!option->read(cl, name, value, error)) return std::nullopt;
     }
-    if (cl.dumpEvery && cl.dumpState.empty()) {
-        error = "--dump-every needs --dump-state FILE";
-        return std::nullopt;
-    }
-    if (!cl.launch.map.empty() && cl.launch.classic) {
-        error = "--map and --classic cannot be used together";
-        return std::nullopt;
-    }
-    if (cl.headless && cl.frames == 0u) {
-        error = "--frames 0 with --headless would run for ever; give the number of frames to run (at least 1)";
-        return std::nullopt;
-    }
-    if (!cl.replay.empty()) {
-        // The recording holds how its session started; nothing may change that.
-        const std::pair<bool, const char*> startOptions[] = {
-            {cl.seedGiven, "--seed"},           {!cl.launch.scene.empty(), "--scene"},
-            {cl.launch.levelGiven, "--level"},  {!cl.launch.map.empty(), "--map"},
-            {cl.launch.classic, "--classic"},   {!cl.launch.boardFile.empty(), "--board"},
-            {cl.launch.autoplay, "--autoplay"}, {!cl.inputScript.empty(), "--input"},
-            {cl.launch.catalogue.has_value(), "--catalogue"},
-            {!cl.record.empty(), "--record"}};
-        for (auto [given, name] : startOptions)
-            if (given) {
-                error = std::string("--replay cannot be used with ") + name +
-                        ": the recording holds how its session started";
-                return std::nullopt;
-            }
-    }
+    if (!checkTogether(cl, error) || !checkReplay(cl, error)) return std::nullopt;
     cl.launch.headless = cl.headless;
     return cl;
 }

@@ -32,6 +32,9 @@ struct CommandLine {
     game::LaunchOptions launch;
 };
 
+// The exit status of a run that ran out of memory (the others are in usageText()).
+constexpr int kOutOfMemoryStatus = 5;
+
 // Parses argv; on failure returns nullopt with `error` naming the option and the problem.
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, std::string& error);
 const char* usageText();

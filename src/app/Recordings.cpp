@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "engine/DataFile.h"
+#include "progress/DataLoader.h"
+
 namespace app {
 
 std::vector<engine::Recording::Option> recordedOptions(const game::LaunchOptions& launch) {
@@ -24,9 +27,11 @@ std::vector<engine::Recording::Option> recordedOptions(const game::LaunchOptions
 bool launchOptionsOf(const engine::Recording& recording, const std::string& runningVersion,
                      game::LaunchOptions& launch, std::string& error) {
     launch = {};
-    for (auto& [name, value] : recording.options()) {
-        auto bad = [&, &name = name](const char* what) {
-            error = recording.fileName() + ": option \"" + name + "\" " + what;
+    std::size_t leftOut = 0;
+    for (auto& [name, value, line] : recording.options()) {
+        const std::string option = "option " + engine::quoted(name);
+        auto bad = [&, &line = line](const std::string& what) {
+            error = recording.fileName() + ":" + std::to_string(line) + ": " + option + " " + what;
             return false;
         };
         const bool flag = value.is_null();
@@ -38,8 +43,11 @@ bool launchOptionsOf(const engine::Recording& recording, const std::string& runn
             if (!value.is_string()) return bad("needs a text");
             launch.catalogue = value.get<std::string>();
         } else if (name == "level") {
-            if (!value.is_number_integer() || value.get<std::int64_t>() < 1 || value.get<std::int64_t>() > 1000000)
-                return bad("needs a level number");
+            // The bounds of --level: the level record a play starts from.
+            if (!value.is_number_integer() || value.get<std::int64_t>() < 1 ||
+                value.get<std::int64_t>() > DataLoader::kLevels)
+                return bad("needs a level number from 1 to " + std::to_string(DataLoader::kLevels) + ", not " +
+                           engine::quoted(value.dump()));
             launch.level = value.get<int>();
             launch.levelGiven = true;
         } else if (name == "classic" || name == "autoplay" || name == "greedy" || name == "headless") {
@@ -50,11 +58,13 @@ bool launchOptionsOf(const engine::Recording& recording, const std::string& runn
                                   : launch.headless) = true;
         } else if (recording.version() == runningVersion) {
             return bad("is not known");
-        } else {
-            std::cerr << "lodestar: " << recording.fileName() << ": option \"" << name
-                      << "\" is not known to this version; left out\n";
+        } else if (++leftOut <= 10) {
+            std::cerr << "lodestar: " << recording.fileName() << ":" << line << ": " << option
+                      << " is not known to this version; left out\n";
         }
     }
+    if (leftOut > 10)
+        std::cerr << "lodestar: " << recording.fileName() << ": " << leftOut - 10 << " more options left out\n";
     return true;
 }
 

@@ -10,7 +10,10 @@
 
 namespace engine {
 
-std::optional<std::string> readDataFile(const std::string& path, std::size_t maxBytes, std::string& error) {
+namespace {
+
+// The size of a regular file of at most `maxBytes`; nullopt with `error` saying why it cannot be one.
+std::optional<std::size_t> regularFileSize(const std::string& path, std::size_t maxBytes, std::string& error) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         error = errno == ENOENT ? "not found" : std::string("cannot be read: ") + std::strerror(errno);
@@ -29,6 +32,24 @@ std::optional<std::string> readDataFile(const std::string& path, std::size_t max
                 " such a file can be";
         return std::nullopt;
     }
+    return static_cast<std::size_t>(info.st_size);
+}
+
+}  // namespace
+
+std::optional<std::ifstream> openDataFile(const std::string& path, std::size_t maxBytes, std::string& error) {
+    if (!regularFileSize(path, maxBytes, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    return in;
+}
+
+std::optional<std::string> readDataFile(const std::string& path, std::size_t maxBytes, std::string& error) {
+    const std::optional<std::size_t> size = regularFileSize(path, maxBytes, error);
+    if (!size) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = std::string("cannot be read: ") + std::strerror(errno);
@@ -39,7 +60,7 @@ std::optional<std::string> readDataFile(const std::string& path, std::size_t max
     // all through, megabytes for a file of a few hundred bytes.)
     std::string text;
     std::size_t got = 0;
-    std::size_t room = std::min(static_cast<std::size_t>(info.st_size), maxBytes) + 1;
+    std::size_t room = std::min(*size, maxBytes) + 1;
     for (;;) {
         text.resize(room);
         in.read(text.data() + got, static_cast<std::streamsize>(room - got));

@@ -92,15 +92,21 @@ TEST(InputScriptTest, ParsesEventsAndReportsBadLines) {
                                  Bad{"5 dt 0", "t.txt:1: the frame time \"0\""},
                                  Bad{"5 dt 1/60", "t.txt:1: the frame time"}, Bad{"5 dt 2", "t.txt:1: the frame time"},
                                  Bad{"5 screen 0 800", "t.txt:1: \"screen\" needs a width and a height"},
-                                 Bad{"5 screen 480", "t.txt:1: \"screen\" needs"}}) {
+                                 Bad{"5 screen 480", "t.txt:1: \"screen\" needs"},
+                                 // The bounds of --window-size.
+                                 Bad{"5 screen 15 800", "t.txt:1: \"screen\" needs a width and a height in pixels "
+                                                        "(16 to 8192 pixels a side)"},
+                                 Bad{"5 screen 480 16384", "t.txt:1: \"screen\" needs"},
+                                 Bad{"20 press 1 2\n20 back\n10 dt 0.02",
+                                     "t.txt:3: frame 10 comes after frame 20 (the lines go in frame order)"}}) {
         EXPECT_FALSE(InputScript::parse(text, "t.txt", error)) << text;
         EXPECT_EQ(error.rfind(message, 0), 0u) << error;
     }
 }
 
-TEST(InputScriptTest, FrameTimesHoldUntilTheNextDtLineAndFramesMayComeInAnyOrder) {
+TEST(InputScriptTest, FrameTimesHoldUntilTheNextDtLine) {
     std::string error;
-    auto s = InputScript::parse("20 dt 0.05\n30 press 1 2\n10 dt 0.02\n10 press 5 6\n", "t", error);
+    auto s = InputScript::parse("10 dt 0.02\n10 press 5 6\n20 dt 0.05\n30 press 1 2\n", "t", error);
     ASSERT_TRUE(s) << error;
     for (auto [frame, dt] : {std::pair<int, float>{9, 0.5f}, {10, 0.02f}, {19, 0.02f}, {20, 0.05f}, {900, 0.05f}})
         EXPECT_FLOAT_EQ(s->frameTime(frame, 0.5f), dt) << frame;
