@@ -34,37 +34,33 @@ void FrameStats::add(const Frame& frame, const std::string& scene) {
     auto it = std::find(scenes_.begin(), scenes_.end(), scene);
     f.scene = static_cast<std::uint32_t>(it - scenes_.begin());
     if (it == scenes_.end()) scenes_.push_back(scene);
-    if (!keepAll_ && frames_.size() >= 240) frames_.erase(frames_.begin(), frames_.begin() + 120);
-    frames_.push_back(f);
+    ++count_;
+    shown_ += f.presented;
+    recent_.push_back(f);
+    if (recent_.size() > kRecent) recent_.pop_front();
+    if (!keepAll_) return;
+    for (int p = 0; p < kParts; ++p) times_[p].add(f.parts[p]);
+    times_[kParts].add(f.work());
+    // The five slowest so far, the slowest first; of equal ones the earliest.
+    auto slower = std::find_if(slowest_.begin(), slowest_.end(), [&](const Frame& s) { return f.work() > s.work(); });
+    if (slower == slowest_.end() && slowest_.size() >= kSlowest) return;
+    slowest_.insert(slower, f);
+    if (slowest_.size() > kSlowest) slowest_.pop_back();
 }
 
 std::string FrameStats::summary() const {
-    std::string out;
-    std::size_t shown = 0;
-    for (const Frame& f : frames_) shown += f.presented;
-    out += "frames: " + std::to_string(frames_.size()) + " stepped, " + std::to_string(shown) + " shown\n";
-    if (frames_.empty()) return out;
+    std::string out = "frames: " + std::to_string(count_) + " stepped, " + std::to_string(shown_) + " shown\n";
+    if (count_ == 0) return out;
     out += "frame work (ms)    median       p99       max\n";
-    auto row = [&](const char* name, auto value) {
-        std::vector<double> v;
-        v.reserve(frames_.size());
-        for (const Frame& f : frames_) v.push_back(value(f));
+    for (int p = 0; p <= kParts; ++p) {
+        const TimeHistogram& t = times_[p];
         char line[96];
-        std::snprintf(line, sizeof line, "  %-12s %10s %9s %9s\n", name, ms(percentile(v, 50)).c_str(),
-                      ms(percentile(v, 99)).c_str(), ms(*std::max_element(v.begin(), v.end())).c_str());
+        std::snprintf(line, sizeof line, "  %-12s %10s %9s %9s\n", p < kParts ? kPartNames[p] : "all",
+                      ms(t.percentile(50)).c_str(), ms(t.percentile(99)).c_str(), ms(t.max()).c_str());
         out += line;
-    };
-    for (int p = 0; p < kParts; ++p) row(kPartNames[p], [p](const Frame& f) { return f.parts[p]; });
-    row("all", [](const Frame& f) { return f.work(); });
-
-    std::vector<const Frame*> slowest;
-    for (const Frame& f : frames_) slowest.push_back(&f);
-    std::size_t n = std::min<std::size_t>(5, slowest.size());
-    std::partial_sort(slowest.begin(), slowest.begin() + static_cast<std::ptrdiff_t>(n), slowest.end(),
-                      [](const Frame* a, const Frame* b) { return a->work() > b->work(); });
+    }
     out += "slowest frames:\n";
-    for (std::size_t i = 0; i < n; ++i) {
-        const Frame& f = *slowest[i];
+    for (const Frame& f : slowest_) {
         std::string line = "  frame " + std::to_string(f.number) + ": " + ms(f.work()) + " ms in " +
                            scenes_[f.scene] + ", " + std::to_string(f.objects) + " objects (";
         bool first = true;
@@ -79,15 +75,14 @@ std::string FrameStats::summary() const {
 }
 
 std::string FrameStats::live(double framesPerSecond, std::size_t textureBytes, const std::string& drawing) const {
-    // The last second of frames (at most 60).
-    std::size_t from = frames_.size() > 60 ? frames_.size() - 60 : 0;
+    // The last second of frames.
     std::vector<double> work;
     std::size_t shown = 0;
     double parts[kParts] = {};
-    for (std::size_t i = from; i < frames_.size(); ++i) {
-        work.push_back(frames_[i].work());
-        shown += frames_[i].presented;
-        for (int p = 0; p < kParts; ++p) parts[p] += frames_[i].parts[p];
+    for (const Frame& f : recent_) {
+        work.push_back(f.work());
+        shown += f.presented;
+        for (int p = 0; p < kParts; ++p) parts[p] += f.parts[p];
     }
     const double n = work.empty() ? 1.0 : static_cast<double>(work.size());
     char text[320];
@@ -101,7 +96,7 @@ std::string FrameStats::live(double framesPerSecond, std::size_t textureBytes, c
                   ms(work.empty() ? 0 : *std::max_element(work.begin(), work.end())).c_str(),
                   ms(parts[Update] / n).c_str(), ms(parts[Routines] / n).c_str(), ms(parts[Animation] / n).c_str(),
                   ms(parts[Draw] / n).c_str(), ms(parts[Present] / n).c_str(),
-                  frames_.empty() ? 0u : frames_.back().objects, static_cast<double>(textureBytes) / (1 << 20));
+                  recent_.empty() ? 0u : recent_.back().objects, static_cast<double>(textureBytes) / (1 << 20));
     return text;
 }
 
