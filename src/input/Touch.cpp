@@ -155,8 +155,10 @@ void Touch::Update() {
     // 5. The hint timers; an ended play looks for no more moves.
     if (!Menu::ended()) SupposterTimeCountdown();
 
-    // The demo bot plays a hint as soon as there is one and a player could swap it.
+    // The demo bot plays a hint as soon as there is one and a player could swap it. A jewel a tap
+    // left selected would hold it off for good: it lets go, as a player changing their mind does.
     if (autoplayEnabled && botMayPlay()) {
+        if (ishold || JewelSelected) dropSelection();
         autoplay();
         // As a player's selection would, the move ends the hint, so the next search can run.
         removeSupportEffect(SupportObj);
@@ -181,8 +183,7 @@ void Touch::dropSelection() {
 bool Touch::botMayPlay() const {
     const Jewel* a = jewelOf(SupportObj[0].get());
     const Jewel* b = jewelOf(SupportObj[1].get());
-    return a && b && a->atRest() && b->atRest() && !Editor::down && !isMove && !ishold && !JewelSelected &&
-           !isPause && !Menu::ended();
+    return a && b && a->atRest() && b->atRest() && !Editor::down && !isMove && !isPause && !Menu::ended();
 }
 
 GameObject* Touch::CheckTouch(Vec3 mouseposition) {

@@ -72,6 +72,68 @@ TEST(TouchAutoplay, PlaysAColourBombBesideTheStarWithAnotherNeighbour) {
     EXPECT_FALSE(bomb) << "the bomb has swept";
 }
 
+std::size_t swapsSoFar() {
+    auto& lists = engine::DumpLog::lists();
+    auto it = lists.find("swaps");
+    return it == lists.end() ? 0 : it->second.size();
+}
+
+// Taps a jewel until one is selected (the tap may come while a swap of the bot holds input off).
+void tapAJewel(PlayDriver& d) {
+    for (int tries = 0; tries < 120 && !touch()->JewelSelected; ++tries) {
+        d.pressCell(3, 4);
+        d.frames(1);
+        d.releaseCell(3, 4);
+        d.frames(1);
+    }
+    ASSERT_TRUE(touch()->JewelSelected) << "the tap left a jewel selected";
+}
+
+// Neither bot stops for good: not when a tap leaves a jewel selected, nor after the play restarts.
+struct BotCase {
+    const char* name;
+    bool greedy;
+    bool restart;  // from the pause screen, before the tap
+};
+
+struct BotPlaysOn : ::testing::TestWithParam<BotCase> {};
+
+TEST_P(BotPlaysOn, AfterATapLeavesAJewelSelected) {
+    const BotCase& c = GetParam();
+    resetPlayStatics();
+    PlayDriver d(3);
+    d.startLevel("t7_plain");
+    Touch::autoplayEnabled = true;
+    Touch::autoplayGreedy = c.greedy;
+    settle(d);
+    if (c.restart) {
+        d.back();
+        d.frames(2);
+        engine::GameObject* restart = findIn(d.find("PauseUI"), "restart");
+        ASSERT_TRUE(restart && restart->activeInHierarchy());
+        const engine::Vec3 at = pixelOf(restart);
+        d.press(at.x, at.y);
+        d.frames(1);
+        d.release(at.x, at.y);
+        d.frames(2);
+        ASSERT_FALSE(Touch::isPause) << "a new play";
+        const std::size_t before = swapsSoFar();
+        d.seconds(10.0f);
+        EXPECT_GT(swapsSoFar(), before) << "the bot plays the new play";
+    }
+    tapAJewel(d);
+    const std::size_t before = swapsSoFar();
+    d.seconds(12.0f);
+    EXPECT_GE(swapsSoFar(), before + 2) << "the bot let go of the selection and played on";
+    EXPECT_FALSE(Menu::IsLose);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bots, BotPlaysOn,
+                         ::testing::Values(BotCase{"Hint", false, false}, BotCase{"Greedy", true, false},
+                                           BotCase{"HintAfterARestart", false, true},
+                                           BotCase{"GreedyAfterARestart", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Two runs of the program with one seed end in the same state; another seed plays differently.
 TEST(TouchAutoplay, ARunIsReproducibleFromItsSeed) {
     const fs::path dir = fs::temp_directory_path() / ("lodestar-autoplay-" + std::to_string(::getpid()));
