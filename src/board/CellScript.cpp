@@ -69,6 +69,7 @@ bool parseCode(std::string_view raw, int& value, std::string& why) {
     if (!digits) {
         why = quoted(raw) + " is not a whole number; a cell code expected";
         if (raw.substr(0, 3) == "\xEF\xBB\xBF") why += " (the file starts with a byte-order mark: save it without one)";
+
         else if (s.find(' ') != std::string_view::npos) why += " (entries are separated by tabs, not spaces)";
         return false;
     }
@@ -108,8 +109,12 @@ std::optional<BoardGrid<int>> CellScript::mapReader(const std::string& mapname, 
 std::optional<BoardGrid<int>> CellScript::parseMap(std::string_view text, const std::string& path, std::string& error) {
     const std::string file = "level file " + path;
     constexpr const char* kExpected = "seven cell codes separated by tabs expected";
+    // UTF-16 text: a byte-order mark of its own, or every other byte of its first characters NUL.
+    const bool utf16 = text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF" ||
+                       (text.size() >= 4 && (text[1] == '\0') && (text[3] == '\0'));
     auto fail = [&](std::size_t line, std::size_t column, const std::string& what) {
-        error = file + ", line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+        error = file + ", line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what +
+                (utf16 ? " (the file is UTF-16 text: save it as UTF-8 or plain ASCII)" : "");
         return std::nullopt;
     };
     if (isBlank(text)) {
@@ -118,11 +123,8 @@ std::optional<BoardGrid<int>> CellScript::parseMap(std::string_view text, const 
     }
     std::vector<std::string_view> lines = split(text, '\n');
     if (lines.back().empty()) lines.pop_back();  // the line feed that ends the last line
-    // Blank lines may follow the ninth; nothing else may.
-    for (std::size_t n = kBoardRows; n < lines.size(); ++n)
-        if (!isBlank(lines[n]))
-            return fail(n + 1, 1, quoted(lines[n]) + " after the ninth line; a level file has nine lines of " + kExpected);
 
+    // The rows first: a file that is not a level file at all (UTF-16, binary) goes wrong on line 1.
     BoardGrid<int> m;
     const std::size_t rows = std::min<std::size_t>(lines.size(), kBoardRows);
     for (std::size_t row = 0; row < rows; ++row) {
@@ -154,6 +156,10 @@ std::optional<BoardGrid<int>> CellScript::parseMap(std::string_view text, const 
                 ", nine expected (one line of seven cell codes for each board row, top row first)";
         return std::nullopt;
     }
+    // Blank lines may follow the ninth; nothing else may.
+    for (std::size_t n = kBoardRows; n < lines.size(); ++n)
+        if (!isBlank(lines[n]))
+            return fail(n + 1, 1, quoted(lines[n]) + " after the ninth line; a level file has nine lines of " + kExpected);
     return m;
 }
 

@@ -47,6 +47,10 @@ const BadInput kBadInputs[] = {
     {"level_with_an_unknown_code", "t4_bad_code", 3, {"t4_bad_code, line 5, column 7: cell code 16 is not one of"}},
     {"level_with_a_huge_code", "t4_bad_overflow", 3,
      {"t4_bad_overflow, line 3, column 6: \"99999999999\" is too large for a cell code"}},
+    {"level_in_utf16", "t4_bad_utf16", 3,
+     {"t4_bad_utf16, line 1, column 1: \"\\xFF\\xFE1\\0\" is not a whole number", "(the file is UTF-16 text"}},
+    {"level_of_binary_bytes", "t4_bad_binary", 3,
+     {"t4_bad_binary, line 1, column 2: 1 entry; seven cell codes separated by tabs expected"}},
     {"level_missing", "t4_nowhere", 3, {"level file Maps/t4_nowhere: not found"}},
     {"level_a_folder", "folder", 3, {"level file Maps/folder: is a folder, not a file"}},
     {"level_a_pipe", "pipe", 3, {"level file Maps/pipe: is not a regular file"}},
@@ -63,12 +67,31 @@ const BadInput kBadInputs[] = {
      {"input_huge_cell:1: \"press-cell\" needs a board position"}},
     {"input_frame_zero", "--headless --frames 5 --input {fix}/input_frame_zero", 2,
      {"input_frame_zero:1: frame 0 comes before the first frame"}},
+    {"input_frames_out_of_order", "--headless --frames 5 --input {fix}/input_out_of_order", 2,
+     {"input_out_of_order:3: frame 100 comes after frame 201 (the lines go in frame order)"}},
+    {"input_screen_too_large", "--headless --frames 5 --input {fix}/input_huge_screen", 2,
+     {"input_huge_screen:1: \"screen\" needs a width and a height in pixels (16 to 8192 pixels a side)"}},
+    // A board position the play does not have: the run stops there.
+    {"input_cell_off_the_board", "--headless --level 1 --frames 60 --input {fix}/input_cell_off_board", 2,
+     {"input_cell_off_board:2: \"press-cell 99 99\": there is no board position (99, 99) in this scene"}},
+    // Recordings, as players send them with bug reports.
+    {"recording_screen_too_large", "--headless --replay {tmp}/huge_screen.txt --screenshot {tmp}/shot.png", 2,
+     {"huge_screen.txt:4: \"screen\" needs a width and a height in pixels (16 to 8192 pixels a side)"}},
+    {"recording_level_out_of_range", "--headless --replay {tmp}/level_99999.txt", 2,
+     {"level_99999.txt:5: option \"level\" needs a level number from 1 to 297, not \"99999\""}},
+    {"recording_option_with_a_nul", "--headless --replay {tmp}/nul_option.txt", 2,
+     {"nul_option.txt:5: option \"le\\0vel\" is not known"}},
+    {"recording_frames_out_of_order", "--headless --replay {tmp}/out_of_order.txt", 2,
+     {"out_of_order.txt:7: frame 3 comes after frame 30 (the lines go in frame order)"}},
     // The command line.
     {"frames_zero_headless", "--headless --frames 0", 2, {"--frames 0 with --headless would run for ever"}},
     {"window_size_not_a_size", "--headless --frames 5 --window-size 1080", 2,
      {"--window-size: \"1080\" is not WIDTHxHEIGHT in pixels (16 to 8192 each, e.g. 1080x1920)"}},
     {"window_size_too_large", "--headless --frames 5 --window-size 100000x100000", 2,
      {"--window-size: \"100000x100000\" is not WIDTHxHEIGHT"}},
+    {"screenshot_too_large", "--headless --frames 5 --window-size 8192x8192 --density 4 --screenshot {tmp}/shot.png", 2,
+     {"--window-size and --density: a screenshot of the 8192 x 8192 screen at density 4 would be 32768 x 32768 "
+      "pixels, more than the 67108864 (8192 x 8192) a picture may have"}},
     {"scene_unknown", "--headless --frames 5 --scene Nowhere", 2, {"no scene named \"Nowhere\""}},
     {"catalogue_not_web", "--headless --frames 5 --catalogue file:///etc/passwd", 2,
      {"--catalogue: \"file:///etc/passwd\" is not an http or https address"}},
@@ -115,6 +138,13 @@ protected:
         fs::resize_file(tmp / "huge", 200000000);  // sparse: takes no room on disk
         fs::create_directories(tmp / "damaged");
         std::ofstream(tmp / "damaged" / "settings.db") << std::string(4096, 'x');
+        // Recordings of this version with one thing wrong.
+        const std::string header = "lodestar-recording 1\nversion " LODESTAR_VERSION "\nseed 5\n";
+        std::ofstream(tmp / "huge_screen.txt") << header << "screen 100000 100000\n1 dt 0.016\n60 end\n";
+        std::ofstream(tmp / "level_99999.txt") << header << "screen 480 800\noption level 99999\n60 end\n";
+        std::ofstream(tmp / "nul_option.txt") << header << "screen 480 800\noption le" << '\0' << "vel 3\n60 end\n";
+        std::ofstream(tmp / "out_of_order.txt") << header << "screen 480 800\n1 dt 0.016\n30 check 00000000000000ab\n"
+                                                << "3 press 10 10\n60 end\n";
     }
     void TearDown() override { fs::remove_all(tmp); }
 

@@ -1,9 +1,13 @@
 // Recordings: what the recorder writes reads back as the same frame times, input and start.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/Recorder.h"
 #include "engine/Recording.h"
 #include "engine/WebRequest.h"
+#include "engine/backends/TempDir.h"
+#include "support/HeapInUse.h"
 
 namespace {
 
@@ -242,6 +246,38 @@ TEST(RecordingTest, CutOffFilesReplayUpToTheirLastWholeFrame) {
     }
 }
 
+// A recording of hours is read in the memory of a frame: once through to check it, then frame by
+// frame as the replay reaches each.
+TEST(RecordingTest, ALongRecordingIsReadInTheMemoryOfOneFrame) {
+    if (!lodestar_tests::heapInUse()) GTEST_SKIP() << "the allocator does not say what it holds";
+    backend_tests::TempDir dir;
+    constexpr int kFrames = 400000;  // nearly two hours at 60 frames a second, 11 MB
+    {
+        std::ofstream out(dir.file("long.txt"));
+        out << kHeader;
+        for (int f = 1; f <= kFrames; ++f) {
+            out << f << " dt 0.0" << 16 + f % 3 << "\n" << f << " move " << f % 480 << " " << f % 800 << "\n";
+            if (f % 30 == 0) out << f << " check " << std::hex << f << std::dec << "\n";
+        }
+        out << kFrames << " end\n";
+    }
+    const std::size_t before = *lodestar_tests::heapInUse();
+    std::string error;
+    auto r = Recording::load(dir.file("long.txt"), "1.0", error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_LT(*lodestar_tests::heapInUse(), before + (1 << 20)) << "held after reading it through";
+    EXPECT_EQ(r->lastFrame(), static_cast<std::uint64_t>(kFrames));
+    InputState in;
+    for (int f = 1; f <= kFrames; ++f) {
+        ASSERT_EQ(r->frameTime(f, 1), f % 3 == 0 ? 0.016f : f % 3 == 1 ? 0.017f : 0.018f) << f;
+        r->apply(f, in, nullptr);
+        ASSERT_EQ(in.pointer.x, static_cast<float>(f % 480)) << f;
+        ASSERT_EQ(r->check(f).has_value(), f % 30 == 0) << f;
+    }
+    EXPECT_EQ(r->check(6666 * 30), std::uint64_t(6666 * 30)) << "an earlier frame reads the file again";
+    EXPECT_LT(*lodestar_tests::heapInUse(), before + (1 << 20)) << "held after replaying it";
+}
+
 TEST(RecordingTest, BadLinesAreNamedButAnotherVersionsLinesEndTheReplayThere) {
     struct Bad {
         std::string text;
@@ -258,6 +294,23 @@ TEST(RecordingTest, BadLinesAreNamedButAnotherVersionsLinesEndTheReplayThere) {
         {kHeader + "3 wiggle 2\n", "r.txt:5: unknown event \"wiggle\""},
         {kHeader + "3 press 2\n", "r.txt:5: \"press\" needs two numbers"},
         {kHeader + "colour blue\n", "r.txt:5: unknown line \"colour\""},
+        // Sizes are held to the bounds of --window-size, whatever the file says.
+        {"lodestar-recording 1\nversion 1.0\nseed 5\nscreen 100000 100000\n",
+         "r.txt:4: \"screen\" needs a width and a height in pixels (16 to 8192 pixels a side)"},
+        {"lodestar-recording 1\nversion 1.0\nseed 5\nscreen 480 0\n", "r.txt:4: \"screen\" needs"},
+        {kHeader + "900 screen 16384 16384\n", "r.txt:5: \"screen\" needs a width and a height in pixels"},
+        // It is read frame by frame, so frames go in order and none holds more than a session records.
+        {kHeader + "30 check 00000000000000ab\n3 press 1 2\n",
+         "r.txt:6: frame 3 comes after frame 30 (the lines go in frame order)"},
+        {kHeader + [] {
+             std::string lines;
+             for (int i = 0; i < 65; ++i) lines += "7 move 1 2\n";
+             return lines;
+         }(),
+         "r.txt:69: frame 7 has more than 64 events"},
+        {kHeader + "1 fetched 1 text " + std::string(5 << 20, 'x') + "\n", "r.txt:5: the line is longer than"},
+        {kHeader + "setting DATA \"" + std::string(10 << 20, 'x') + "\"\n",
+         "r.txt:5: the line is longer than"},
     };
     for (auto& c : bad) {
         std::string error;

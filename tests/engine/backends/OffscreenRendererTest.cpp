@@ -104,6 +104,7 @@ protected:
         library.add("split", {dir.write("split.svg", kSplitSvg), {2, 2}});
         library.add("wide", {dir.write("wide.svg", kWideSvg), {2, 1}});
         library.add("no file", {dir.file("missing.svg"), {1, 1}});
+        library.add("empty file", {dir.write("empty.svg", ""), {1, 1}});
         library.add("not svg", {dir.write("garbage.svg", "this is no picture"), {1, 1}});
         library.add("not png", {dir.write("garbage.png", "nor is this"), {1, 1}});
     }
@@ -448,6 +449,7 @@ TEST_F(OffscreenRenderer, SkipsSpritesItCannotDrawAndSaysSoOnce) {
     frame.items.push_back(sprite("no file", {1.5f, 2}, {1, 1}));
     frame.items.push_back(sprite("not svg", {-1.5f, -2}, {1, 1}));
     frame.items.push_back(sprite("not png", {1.5f, -2}, {1, 1}));
+    frame.items.push_back(sprite("empty file", {0, 3}, {1, 1}));
     frame.items.push_back(sprite("red", {0, 0}, {1, 1}));
     OverlayItem missing;
     missing.sprite = "not in the library";
@@ -460,11 +462,14 @@ TEST_F(OffscreenRenderer, SkipsSpritesItCannotDrawAndSaysSoOnce) {
     EXPECT_TRUE(renderer->screenshot(frame, dir.file("missing.png")));
     std::string log = testing::internal::GetCapturedStderr();
 
-    for (const char* name : {"\"not in the library\"", "\"no file\"", "\"not svg\"", "\"not png\""}) {
+    for (const char* name : {"\"not in the library\"", "\"no file\"", "\"not svg\"", "\"not png\"", "\"empty file\""}) {
         std::size_t first = log.find(name);
         EXPECT_NE(first, std::string::npos) << name << " is not in the log:\n" << log;
         EXPECT_EQ(log.find(name, first + 1), std::string::npos) << name << " is logged more than once:\n" << log;
     }
+    // A file that is not there and one with nothing in it say which.
+    EXPECT_NE(log.find("missing.svg): the file is missing; it is not drawn"), std::string::npos) << log;
+    EXPECT_NE(log.find("empty.svg): the file is empty; it is not drawn"), std::string::npos) << log;
     Image image(dir.file("missing.png"));
     ASSERT_TRUE(image.ok());
     EXPECT_TRUE(image.near(240, 400, kRed));

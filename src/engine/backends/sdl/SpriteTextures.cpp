@@ -30,11 +30,14 @@ bool isVectorFile(const std::string& path) {
     return ext == ".svg";
 }
 
-// The art's SVG text ("" when it cannot be read); no sprite's art comes near this size.
-std::string readText(const std::string& path) {
+// The art's SVG text, or "" with `why` saying why there is none (the file is missing, empty, ...);
+// no sprite's art comes near this size.
+std::string readText(const std::string& path, std::string& why) {
     constexpr std::size_t kMaxArtBytes = std::size_t{8} << 20;
-    std::string ignored;
-    return readDataFile(path, kMaxArtBytes, ignored).value_or("");
+    std::optional<std::string> text = readDataFile(path, kMaxArtBytes, why);
+    if (!text) why = why == "not found" ? "the file is missing" : "the file " + why;
+    else if (text->empty()) why = "the file is empty";
+    return text.value_or("");
 }
 
 std::uint64_t exactKey(int width, int height) {
@@ -233,11 +236,8 @@ SDL_Surface* SpriteTextures::make(const Job& job, std::string& why) {
     // to fill it; a covering raster is given both sides, so that it fits inside the box whatever
     // proportions the art has.
     const int height = job.bandRows > 0 ? job.bandRows : job.height;
-    const std::string source = readText(job.file->path);  // read again rather than kept, for every raster
-    if (source.empty()) {
-        why = "cannot read the file";
-        return nullptr;
-    }
+    const std::string source = readText(job.file->path, why);  // read again rather than kept, for every raster
+    if (source.empty()) return nullptr;
     std::unique_ptr<SvgArt> art = SvgArt::read(source, why);
     if (!art) return nullptr;
     int w = job.width, h = height;
@@ -703,12 +703,13 @@ SpriteTextures::File* SpriteTextures::file(const std::string& name) {
         std::size_t stem = name.find_last_not_of("0123456789");
         if (stem != std::string::npos && stem + 1 < name.size()) file.family = name.substr(0, stem + 1);
         if (file.vector) {
-            const std::string source = readText(info->file);
+            std::string why;
+            const std::string source = readText(info->file, why);
             // Later rasters are made to cover a sprite stretched in either direction.
             file.aspect = svgAspect(source);
             if (!(file.aspect > 0)) {
                 file.failed = true;
-                report(name, info->file, source.empty() ? "cannot read the file" : "not SVG art with a size");
+                report(name, info->file, source.empty() ? why : "not SVG art with a size");
                 return nullptr;
             }
         }
