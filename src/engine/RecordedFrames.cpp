@@ -148,7 +148,8 @@ public:
         ready_.push_back(std::move(fetch));
     }
     std::vector<Result> finished() override {
-        const std::uint64_t frame = Engine::hasCurrent() ? Engine::current().frame() : 0;
+        // The frame being stepped (the replay has read it), or without an engine the frame reached.
+        const std::uint64_t frame = Engine::hasCurrent() ? Engine::current().frame() : frames_->reached();
         frames_->reach(frame);
         std::vector<Result> out;
         std::erase_if(ready_, [&](RecordedFetch& f) {

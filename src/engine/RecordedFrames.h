@@ -63,6 +63,7 @@ public:
     std::optional<float> frameTime() const { return frameTime_; }  // the last at or before the frame
     std::optional<std::uint64_t> check() const { return check_; }
     const std::string& fileName() const { return fileName_; }
+    std::uint64_t reached() const { return reached_; }
 
     // The downloads as the session got them, handed over as their lines are read: the same answers
     // in the same frames, no network. Images come back as plain tiles of their recorded size.
