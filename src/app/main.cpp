@@ -20,8 +20,10 @@ namespace {
     std::_Exit(app::kOutOfMemoryStatus);
 }
 
+std::terminate_handler standardTerminate = nullptr;
+
 // An allocation failure thrown past every handler (not by operator new, which calls outOfMemory
-// itself) ends the same way; anything else aborts as before.
+// itself) ends the same way; anything else is reported and aborts as before.
 void uncaught() {
     if (auto e = std::current_exception()) {
         try {
@@ -31,6 +33,7 @@ void uncaught() {
         } catch (...) {
         }
     }
+    if (standardTerminate) standardTerminate();
     std::abort();
 }
 
@@ -41,7 +44,7 @@ int main(int argc, char** argv) {
     // and in an arena of their own it would stay resident.
     mallopt(M_ARENA_MAX, 1);
     std::set_new_handler(outOfMemory);
-    std::set_terminate(uncaught);
+    standardTerminate = std::set_terminate(uncaught);
     std::string error;
     auto cl = app::parseCommandLine(argc, argv, error);
     if (!cl) {

@@ -70,6 +70,8 @@ void screen(const InputEvent& e, InputState& in) {
     in.outputHeight = static_cast<int>(e.y);
 }
 
+// A verb reads its words into the event's x and y (a verb of a key or a button would keep its code
+// in x) and plays them into the InputState the step reads.
 struct Verb {
     std::string_view name;
     std::string (*read)(std::string_view verb, Words& words, InputEvent& event);
