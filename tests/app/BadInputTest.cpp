@@ -92,6 +92,10 @@ const BadInput kBadInputs[] = {
     {"screenshot_too_large", "--headless --frames 5 --window-size 8192x8192 --density 4 --screenshot {tmp}/shot.png", 2,
      {"--window-size and --density: a screenshot of the 8192 x 8192 screen at density 4 would be 32768 x 32768 "
       "pixels, more than the 67108864 (8192 x 8192) a picture may have"}},
+    {"screenshot_too_large_after_a_screen_line",
+     "--headless --frames 20 --input {fix}/input_screen_8192 --density 2 --screenshot {tmp}/shot.png", 1,
+     {"cannot write the screenshot {tmp}/shot.png: a screenshot of the 8192 x 8192 screen at density 2 would be "
+      "16384 x 16384 pixels"}},
     {"scene_unknown", "--headless --frames 5 --scene Nowhere", 2, {"no scene named \"Nowhere\""}},
     {"catalogue_not_web", "--headless --frames 5 --catalogue file:///etc/passwd", 2,
      {"--catalogue: \"file:///etc/passwd\" is not an http or https address"}},
