@@ -18,7 +18,8 @@ constexpr std::size_t kMaxScriptBytes = 16 << 20;
 std::string InputScript::readFrame(std::string_view word, std::uint64_t previous, std::uint64_t& frame,
                                    bool zeroAllowed) {
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), frame);
-    if (ec != std::errc() || end != word.data() + word.size()) return "the frame " + engine::quoted(word) + " is not a whole number";
+    if (ec != std::errc() || end != word.data() + word.size())
+        return "the frame " + engine::quoted(word) + " is not a whole number";
     if (frame == 0 && !zeroAllowed) return "frame 0 comes before the first frame (frames count from 1)";
     if (frame < previous)
         return "frame " + std::to_string(frame) + " comes after frame " + std::to_string(previous) +

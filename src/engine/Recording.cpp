@@ -90,7 +90,8 @@ bool Scan::frameLine(std::string_view text, int lineNo, std::string& error) {
             break;
         case FrameLine::Kind::Fetched: ++fetched; break;
         case FrameLine::Kind::Unknown:
-            return unknown("unknown event " + engine::quoted(line.verb) + " (" + InputVerbs::names() + ", check, fetched, end)",
+            return unknown("unknown event " + engine::quoted(line.verb) + " (" + InputVerbs::names() +
+                               ", check, fetched, end)",
                            line.frame, error);
         case FrameLine::Kind::Check: break;
     }
