@@ -1,13 +1,11 @@
 #pragma once
 #include <array>
 
-#include "engine/GameObject.h"
+#include "engine/ObjRef.h"
 
 // The board is 7 columns by 9 rows; x is the column from the left, y the row from the bottom.
 constexpr int kBoardCols = 7;
 constexpr int kBoardRows = 9;
-
-using ObjRef = engine::Ref<engine::GameObject>;
 
 // A 7 x 9 grid indexed [x, y], stored column by column (the order the state dump uses).
 template <class T>

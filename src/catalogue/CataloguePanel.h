@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "board/BoardGrid.h"
 #include "engine/Behaviour.h"
 #include "engine/Components.h"
+#include "engine/ObjRef.h"
 
 // The more-games panel over the home menu: a scrolling list of the catalogue's entries. A drag
 // scrolls it (and a flick glides on), a tap on an entry opens its page, and the close button, a

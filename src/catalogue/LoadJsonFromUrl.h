@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "board/BoardGrid.h"
 #include "engine/Behaviour.h"
+#include "engine/ObjRef.h"
 #include "engine/Routine.h"
 
 // The catalogue panel's loader: when its object starts it downloads the catalogue document from

@@ -1,6 +1,6 @@
 #pragma once
-#include "board/BoardGrid.h"
 #include "engine/Behaviour.h"
+#include "engine/ObjRef.h"
 
 // Scales and moves one object in proportion to the screen, once, when it starts. The object sits
 // on a screen canvas, whose units are the screen's pixels from its bottom-left corner; its place

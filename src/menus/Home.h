@@ -1,6 +1,6 @@
 #pragma once
-#include "board/BoardGrid.h"
 #include "engine/Behaviour.h"
+#include "engine/ObjRef.h"
 
 // On the home menu: the banner advertisement at the bottom, and the back key, which quits.
 class Home : public engine::BehaviourT<Home> {

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardGrid.h"
 #include "engine/Behaviour.h"
 #include "engine/Components.h"
+#include "engine/ObjRef.h"
 
 // The home menu: the pointer over its buttons ("Arcade", "classic", "music", "sound", "more",
 // "rate"), their normal and held looks, the music and sound switches, the store pages and the

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "board/BoardGrid.h"
 #include "engine/Behaviour.h"
 #include "engine/Components.h"
+#include "engine/ObjRef.h"
 
 // What the world and level scenes' controllers share: a strip of pages paged by swipes, a row of
 // indicators marking the page shown, taps on named objects, and the back key.

@@ -1,6 +1,6 @@
 #pragma once
-#include "board/BoardGrid.h"
 #include "engine/Behaviour.h"
+#include "engine/ObjRef.h"
 
 // Narrows one object as the screen's aspect ratio departs from 5:3, once, when it starts.
 class Screenresuluton : public engine::BehaviourT<Screenresuluton> {

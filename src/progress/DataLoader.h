@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "board/BoardGrid.h"
 #include "engine/Behaviour.h"
+#include "engine/ObjRef.h"
 #include "progress/Player.h"
 
 // On the world-select scene: seeds the saved progress on the very first start, loads the level

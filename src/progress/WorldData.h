@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "board/BoardGrid.h"
 #include "engine/Behaviour.h"
+#include "engine/ObjRef.h"
 #include "progress/Player.h"
 
 // On the level-select scene: lays out one level button per level of the chosen world, twenty to

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "board/BoardGrid.h"
 #include "engine/Behaviour.h"
 #include "engine/Components.h"
+#include "engine/ObjRef.h"
 #include "progress/Player.h"
 
 // A level button: its number within the world and its stars, or the locked look.
