@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/BoardCodes.h"
 #include "board/CellScript.h"
 #include "board/Jewel.h"
 #include "board/JewelSpawn.h"
@@ -18,12 +19,12 @@ void Cell::Start() {
     y = static_cast<int>(std::lround(self->localPosition.y));
 
     // A lock (units digit 4) or ice (units digit 5) sits over the cell as its first child.
-    if (Type < 11) return;
-    const int index = Type % 10 - 4;
+    if (Type < kFirstEffectCode) return;
+    const int index = Type % 10 - kLockDigit;
     if (index < 0 || index >= static_cast<int>(CellEffect.size()) || !CellEffect[index]) return;
     GameObject* effect = Object::Instantiate(CellEffect[index].get(), self);
     effect->localPosition = {0, 0, -1.2f};
-    if (index == 1) effect->localScale = {0.4f, 0.41f, 1};
+    if (index == kIceDigit - kLockDigit) effect->localScale = {0.4f, 0.41f, 1};
     effect_ = ObjRef(effect);
     if (index == 0) showHeldCells(effect);
 }
@@ -37,7 +38,7 @@ void Cell::showHeldCells(GameObject* lock) {
     for (int below = y - 1; below >= 0; --below) {
         const int code = CellScript::map(x, below);
         if (CellScript::followsLockRule(code)) break;
-        if (code <= 0) continue;
+        if (code <= kHole) continue;
         GameObject* link = Object::Instantiate(hold, lock);
         link->localPosition = {0, (static_cast<float>(below - y) + 0.25f) * step, hold->localPosition.z};
         link->SetActive(true);
@@ -79,7 +80,7 @@ void Cell::RemoveCellEffect() {
     // ice cell too (15 becomes 14), so Type alone no longer tells a lock from ice.
     const bool onBoard = BoardGrid<int>::inside(x, y);
     const int code = onBoard ? CellScript::map(x, y) : Type;
-    if (code <= 10) return;
+    if (code < kFirstEffectCode) return;
     const int t = code / 10;
     Type = t;
 

@@ -85,10 +85,10 @@ bool parseCode(std::string_view raw, int& value, std::string& why) {
 }  // namespace
 
 bool CellScript::validCode(int c) {
-    if (c <= 9) return true;  // holes and plain cells
-    if (c > 95) return false;
+    if (c <= kMostLayers) return true;  // holes and plain cells
+    if (c > kMostLayers * 10 + kIceDigit) return false;
     const int units = c % 10;
-    return units == 4 || units == 5;  // locks 14..94, ice 15..95
+    return units == kLockDigit || units == kIceDigit;  // locks 14..94, ice 15..95
 }
 
 std::optional<BoardGrid<int>> CellScript::mapReader(const std::string& mapname, std::string& error) {
@@ -226,8 +226,8 @@ void CellScript::GribCreate(const BoardGrid<int>& m) {
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < cols; ++x) {
                 const int c = m(x, y);
-                if (c <= 0) continue;
-                place(x, y, c < 10 ? c : c / 10, c);
+                if (c <= kHole) continue;
+                place(x, y, c <= kMostLayers ? c : c / 10, c);
                 ++MapLoader::CellNotEmpty;
             }
     } else {

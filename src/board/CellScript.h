@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/BoardCodes.h"
 #include "board/BoardGrid.h"
 #include "engine/Behaviour.h"
 
@@ -44,7 +45,7 @@ public:
     static void leaveBrokenLevel(const std::string& message);
     // The lock rule: a code whose units digit is 4 holds its jewel and lets nothing fall through
     // (also true of a plain cell of four layers).
-    static bool followsLockRule(int code) { return code % 10 == 4; }
+    static bool followsLockRule(int code) { return code % 10 == kLockDigit; }
 
     void describe(engine::FieldVisitor& v) override;
     static void describeStatics(engine::FieldVisitor& v);

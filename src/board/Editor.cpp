@@ -1,5 +1,6 @@
 #include "board/Editor.h"
 
+#include "board/BoardCodes.h"
 #include "board/Cell.h"
 #include "board/CellScript.h"
 #include "board/Jewel.h"
@@ -55,7 +56,7 @@ void Editor::DropAll() {
 
 void Editor::DestroyPosition(int i, int j) {
     Jewel* g = JewelSpawn::jewelAt(i, j);
-    if (g && g->type != 99 && CellScript::map(i, j) < 10) {
+    if (g && g->type != kStarJewel && CellScript::map(i, j) <= kMostLayers) {
         g->Destroying();
         return;
     }
@@ -91,7 +92,7 @@ void Editor::cellprocess(int x, int y) {
     const int dy[] = {1, 0, -1, 0};
     for (int k = 0; k < 4; ++k) {
         const int nx = x + dx[k], ny = y + dy[k];
-        if (BoardGrid<int>::inside(nx, ny) && CellScript::map(nx, ny) >= 11) breakEffect(nx, ny);
+        if (BoardGrid<int>::inside(nx, ny) && CellScript::map(nx, ny) >= kFirstEffectCode) breakEffect(nx, ny);
     }
 }
 
@@ -108,7 +109,7 @@ Routine Editor::DestroyAllType(ObjRef obj) {
         for (int y = 0; y < kBoardRows; ++y) {
             Jewel* g = JewelSpawn::jewelAt(x, y);
             if (!g || g->type != t || g->isMove) continue;
-            if (CellScript::map(x, y) >= 11) breakEffect(x, y);
+            if (CellScript::map(x, y) >= kFirstEffectCode) breakEffect(x, y);
             else g->Destroying();
             Effect::LightingPoint(g->gameObject()->worldPosition(), g->effectTemplate(5));
             co_await wait(0.3f);
@@ -138,7 +139,7 @@ void Editor::LightingRandomPoint() {
         g = JewelSpawn::jewelAt(x, y);
         if (!g) return;
         Cell* c = CellScript::cellAt(x, y);
-        if (c && c->Type >= 11) c->RemoveCellEffect();
+        if (c && c->Type >= kFirstEffectCode) c->RemoveCellEffect();
         else g->Destroying();
     }
     ++strikeHits;
@@ -152,8 +153,8 @@ Vec2 Editor::RandomPoint() {
             const int code = CellScript::map(x, y);
             const Cell* c = CellScript::cellAt(x, y);
             if (!c) continue;
-            if (code >= 1 && code <= 9 && c->Type >= 1) layered.emplace_back(x, y);
-            if (code >= 10 && c->Type >= 11) effected.emplace_back(x, y);
+            if (code > kHole && code <= kMostLayers && c->Type >= 1) layered.emplace_back(x, y);
+            if (code > kMostLayers && c->Type >= kFirstEffectCode) effected.emplace_back(x, y);
         }
     }
     // Lock and ice first, each at most once; then cells that still have layers, with repeats.
@@ -182,7 +183,7 @@ Vec2 Editor::RandomStarWinPosLower() {
     if (!BoardGrid<int>::inside(sx, sy)) return kNone;
     std::vector<Vec2> below;
     for (int y = 0; y < sy; ++y)
-        if (CellScript::map(sx, y) > 0) below.emplace_back(sx, y);
+        if (CellScript::map(sx, y) > kHole) below.emplace_back(sx, y);
     if (below.empty()) return kNone;
     return below[Random::Range(0, static_cast<int>(below.size()))];
 }
@@ -191,10 +192,10 @@ void Editor::addLighting() {
     for (int attempt = 0; attempt < 63; ++attempt) {
         const int x = Random::Range(0, kBoardCols);
         const int y = Random::Range(0, kBoardRows);
-        if (CellScript::map(x, y) <= 0) continue;
+        if (CellScript::map(x, y) <= kHole) continue;
         Jewel* j = JewelSpawn::jewelAt(x, y);
-        if (!j || j->type > 8 || j->PowerUp != 0) continue;
-        j->PowerUp = Random::Range(2, 4);
+        if (!j || !isColourType(j->type) || j->PowerUp != kNoPower) continue;
+        j->PowerUp = Random::Range(kRowLightning, kColumnLightning + 1);
         Effect::SpawnSet(j->gameObject(), j->effectTemplate(6), j->PowerUp);
         return;
     }
@@ -203,7 +204,7 @@ void Editor::addLighting() {
 int Editor::MinCell(int x) {
     if (x < 0 || x >= kBoardCols) return -1;
     for (int y = 0; y < kBoardRows; ++y)
-        if (CellScript::map(x, y) > 0) return y;
+        if (CellScript::map(x, y) > kHole) return y;
     return -1;
 }
 

@@ -2,6 +2,7 @@
 // star jewel's win test. Processing and destruction are in JewelProcess.cpp.
 #include <cmath>
 
+#include "board/BoardCodes.h"
 #include "board/CellScript.h"
 #include "board/Editor.h"
 #include "board/Jewel.h"
@@ -60,7 +61,7 @@ void Jewel::MoveToStart() {
     const int px = static_cast<int>(PosMap.x), py = static_cast<int>(PosMap.y);
     // A jewel held by a lock takes no part in runs until the lock breaks.
     if (BoardGrid<int>::inside(px, py) && !CellScript::followsLockRule(CellScript::map(px, py))) JewelProcessing();
-    if (type == 99 && WinChecker()) callWin();
+    if (type == kStarJewel && WinChecker()) callWin();
     // Every landing shows itself, also a jewel's second landing in a cascade.
     replayState(103);
     if (collider_) collider_->enabled = true;
@@ -74,7 +75,7 @@ void Jewel::MoveToX(float t) {
         X = -1;
         isMove = false;
         if (collider_ && !isDestroy) collider_->enabled = true;
-        if (type == 99 && WinChecker()) callWin();
+        if (type == kStarJewel && WinChecker()) callWin();
         return;
     }
     if (collider_) collider_->enabled = false;
@@ -89,7 +90,7 @@ void Jewel::MoveToY(float t) {
         Y = -1;
         isMove = false;
         if (collider_ && !isDestroy) collider_->enabled = true;
-        if (type == 99 && WinChecker()) callWin();
+        if (type == kStarJewel && WinChecker()) callWin();
         return;
     }
     if (collider_) collider_->enabled = false;
@@ -104,7 +105,7 @@ int Jewel::PosChecker(int px, int py) {
     // Holes and occupied cells on the way are passed over; only a lock stops the way down.
     for (int i = py - 1; i >= 0; --i) {
         if (CellScript::followsLockRule(map(px, i))) break;
-        if (!JewelSpawn::JewelList(px, i) && map(px, i) >= 1) target = i;
+        if (!JewelSpawn::JewelList(px, i) && map(px, i) > kHole) target = i;
     }
     return target;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/BoardCodes.h"
 #include "board/CellScript.h"
 #include "board/Jewel.h"
 #include "board/JewelSpawn.h"
@@ -57,7 +58,9 @@ std::vector<Vec2> JewelController::UpChecker(int type, int x, int y) {
     return found;
 }
 
-bool JewelController::Guarded(int x, int y) { return BoardGrid<int>::inside(x, y) && CellScript::map(x, y) > 9; }
+bool JewelController::Guarded(int x, int y) {
+    return BoardGrid<int>::inside(x, y) && CellScript::map(x, y) > kMostLayers;
+}
 
 std::vector<Vec2> JewelController::RowChecker(int type, int y, int x) {
     if (Guarded(x, y)) return {};

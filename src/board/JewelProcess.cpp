@@ -1,5 +1,6 @@
 // Jewel processing and destruction: the runs through a jewel, special jewels, and the destroy
 // routine with the powers it sets off. Movement and falls are in Jewel.cpp.
+#include "board/BoardCodes.h"
 #include "board/Cell.h"
 #include "board/CellScript.h"
 #include "board/Editor.h"
@@ -40,7 +41,7 @@ Routine Jewel::JewelProcess() {
         CallDestroy({-1, -1});
     } else if (n == 4) {
         const Vec2 p = Editor::powerUp1(listX, listY);
-        const bool hadPower = PowerUp != 0;
+        const bool hadPower = PowerUp != kNoPower;
         CallDestroy(p);
         // Completing a run of four on a jewel that already carries a power sets that power off.
         if (p == self && hadPower) Destroying();
@@ -50,8 +51,8 @@ Routine Jewel::JewelProcess() {
             CallDestroy(p);
             if (GameObject* r = render())
                 if (auto* sd = r->GetComponent<SpriteDisplay>()) sd->enabled = false;
-            PowerUp = 9;
-            type = 9;
+            PowerUp = kColourBomb;
+            type = kColourBomb;
             Effect::SpawnType9(effectTemplate(1), gameObject());
             Editor::LightingRandomPoint();
         } else {
@@ -68,18 +69,18 @@ void Jewel::CallDestroy(Vec2 UnDestroyPosition) {
         const Vec2& e = L[i];
         Jewel* g = jewelAt(e);
         if (e == UnDestroyPosition) {
-            if (g && !g->isDestroy && g->type == type) g->DoPowerUp(1);
+            if (g && !g->isDestroy && g->type == type) g->DoPowerUp(kBombPower);
             continue;
         }
-        if (i == 0 && g && g->PowerUp == 0) g->isSound = true;
+        if (i == 0 && g && g->PowerUp == kNoPower) g->isSound = true;
         // A jewel that is itself the crossing of two runs is left for its own processing.
         if (g && !g->isDestroy && g->type == type && (g->listX.empty() || g->listY.empty())) g->Destroying();
     }
 }
 
 void Jewel::DoPowerUp(int pow) {
-    if (pow != 1 || PowerUp != 0) return;
-    PowerUp = 1;
+    if (pow != kBombPower || PowerUp != kNoPower) return;
+    PowerUp = kBombPower;
     Effect::SpawnEnchan(effectTemplate(0), gameObject());
     Editor::LightingRandomPoint();
     layerHit(PosMap);
@@ -90,7 +91,7 @@ void Jewel::Destroying() { StartCoroutine(destroy()); }
 Routine Jewel::destroy() {
     Touch::supportTime = 3;
     Touch::supportTimeRp = 1.5f;
-    if (type == 99) {  // the star jewel cannot be destroyed
+    if (type == kStarJewel) {  // the star jewel cannot be destroyed
         co_await next_frame();
         co_return;
     }
@@ -112,24 +113,24 @@ Routine Jewel::destroy() {
     const Vec3 world = gameObject()->worldPosition();
     // A power's marker leaves as the power goes off, so it is not drawn over its own effect; a colour
     // bomb's look is the jewel itself and stays for its break.
-    if (PowerUp >= 1 && PowerUp <= 4) Effect::RemoveAttached(gameObject());
+    if (PowerUp >= kBombPower && PowerUp <= kClockPower) Effect::RemoveAttached(gameObject());
     switch (PowerUp) {
-        case 1:
+        case kBombPower:
             Effect::SpawnBoom(world.xy(), effectTemplate(2), 0.5f);
             Editor::DestroyAround(PosMap);
             break;
-        case 2:
+        case kRowLightning:
             Effect::RowLighting(world.y, effectTemplate(3));
             Editor::RowLighting(PosMap);
             break;
-        case 3:
+        case kColumnLightning:
             Effect::ColumnLighting(world.x, effectTemplate(4));
             Editor::ColumnLighting(PosMap);
             break;
-        case 4:
+        case kClockPower:
             if (Menu* menu = Menu::onTop()) menu->timeinc(BonusTime);
             break;
-        default:  // 0 none; 9 a colour bomb acts only when swapped
+        default:  // none; a colour bomb acts only when swapped
             break;
     }
     Effect::SpawnNumber(world.xy(), Number.get(), NumberSprite, 0.5f);

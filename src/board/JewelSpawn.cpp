@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardCodes.h"
 #include "board/CellScript.h"
 #include "board/Jewel.h"
 #include "engine/Api.h"
@@ -38,7 +39,7 @@ void JewelSpawn::Update() {
     }
 }
 
-int JewelSpawn::RandomJewel() { return Random::Range(0, MapLoader::Mode == 1 ? 6 : 7); }
+int JewelSpawn::RandomJewel() { return Random::Range(0, MapLoader::Mode == 1 ? kLevelColours : kClassicColours); }
 
 void JewelSpawn::clearBoard() {
     // The star jewel is re-created where it stood, so its place is taken before it goes.
@@ -86,14 +87,14 @@ void JewelSpawn::fillOnce(const BoardGrid<int>& map) {
     for (int x = 0; x < kBoardCols; ++x) {
         for (int y = kBoardRows - 1; y >= 0; --y) {
             const int code = map(x, y);
-            if (code <= 0) continue;
+            if (code <= kHole) continue;
             const bool isStar = x == sx && y == sy;
             const int given = preset ? (*preset)(x, y) : -1;
             // 99 in a start position is no star: the star only comes from the play itself. A power
             // given with a jewel is held in the hundreds.
-            const int t = given >= 0 && given != 99 ? given % 100 : RandomJewel();
+            const int t = given >= 0 && given != kStarJewel ? given % 100 : RandomJewel();
             const int givenPower = given >= 100 ? given / 100 : 0;
-            const bool colourBomb = t == 9;
+            const bool colourBomb = t == kColourBomb;
             Sprite look;
             if (!isStar && !colourBomb && t >= 0 && t < static_cast<int>(JewelSprites.size())) look = JewelSprites[t];
             setTemplateSprite(templ, look);
@@ -108,15 +109,15 @@ void JewelSpawn::fillOnce(const BoardGrid<int>& map) {
                 jewel->baseY = static_cast<float>(y);
             }
             if (colourBomb && jewel && !isStar) {
-                jewel->PowerUp = 9;
+                jewel->PowerUp = kColourBomb;
                 if (auto* render = jewel->render())
                     if (auto* sd = render->GetComponent<SpriteDisplay>()) sd->enabled = false;
                 Effect::SpawnType9(jewel->effectTemplate(1), copy);
             }
             if (givenPower && jewel && !isStar && !colourBomb) givePower(*jewel, givenPower);
             if (isStar && jewel) {
-                jewel->type = 99;
-                jewel->PowerUp = 99;
+                jewel->type = kStarJewel;
+                jewel->PowerUp = kStarJewel;
                 Effect::SpawnStarWin(copy, star.get(), true);
                 if (auto* visual = Object::Find("StarWin(Clone)"); visual && visual->childCount() > 0)
                     if (auto* an = visual->GetChild(0)->GetComponent<Animator>()) an->SetEnabled(true);
@@ -124,7 +125,7 @@ void JewelSpawn::fillOnce(const BoardGrid<int>& map) {
             }
             JewelList(x, y) = ObjRef(copy);
             // The first lock of a column from the top holds its jewel and keeps the cells below empty.
-            if (code >= 11 && CellScript::followsLockRule(code)) break;
+            if (code >= kFirstEffectCode && CellScript::followsLockRule(code)) break;
         }
     }
 }
@@ -133,9 +134,10 @@ void JewelSpawn::givePower(Jewel& jewel, int power) {
     // The same looks the play gives them: a bomb from a run of four, lightning from the combo gift,
     // a clock from a refill.
     jewel.PowerUp = power;
-    if (power == 1) Effect::SpawnEnchan(jewel.effectTemplate(0), jewel.gameObject());
-    else if (power == 2 || power == 3) Effect::SpawnSet(jewel.gameObject(), jewel.effectTemplate(6), power);
-    else if (power == 4) Effect::SpawnClock(clock.get(), jewel.gameObject(), Vec3(0, 0, 0));
+    if (power == kBombPower) Effect::SpawnEnchan(jewel.effectTemplate(0), jewel.gameObject());
+    else if (power == kRowLightning || power == kColumnLightning)
+        Effect::SpawnSet(jewel.gameObject(), jewel.effectTemplate(6), power);
+    else if (power == kClockPower) Effect::SpawnClock(clock.get(), jewel.gameObject(), Vec3(0, 0, 0));
 }
 
 void JewelSpawn::giveUp() {
@@ -160,7 +162,7 @@ void JewelSpawn::Spawn(int x, int y) {
     // One refill jewel in a hundred carries a clock in level mode.
     if (Random::Range(0, 100) == 83 && MapLoader::Mode == 1) {
         Effect::SpawnClock(clock.get(), copy, Vec3(0, 0, 0));
-        if (jewel) jewel->PowerUp = 4;
+        if (jewel) jewel->PowerUp = kClockPower;
     }
     posX[x] += 1;
     if (jewel) {
@@ -182,7 +184,7 @@ void JewelSpawn::SpawnJe() {
                 break;
             }
         for (int y = start; y < kBoardRows; ++y) {
-            if (map(x, y) <= 0) continue;
+            if (map(x, y) <= kHole) continue;
             auto* obj = JewelList(x, y).get();
             auto* j = obj ? obj->GetComponent<Jewel>() : nullptr;
             if (!obj || (j && j->isDestroy)) Spawn(x, y);

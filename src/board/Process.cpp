@@ -1,5 +1,6 @@
 #include "board/Process.h"
 
+#include "board/BoardCodes.h"
 #include "board/CellScript.h"
 #include "board/Editor.h"
 #include "board/Jewel.h"
@@ -61,8 +62,8 @@ Routine Process::AddStarWin() {
         co_return;
     }
     // Whatever the jewel was, it becomes the star jewel and loses its power.
-    jewel->type = 99;
-    jewel->PowerUp = 99;
+    jewel->type = kStarJewel;
+    jewel->PowerUp = kStarJewel;
     GameObject* g = jewel->gameObject();
     Effect::SpawnStarWin(g, star.get(), false);
     if (GameObject* r = jewel->render())
@@ -79,7 +80,7 @@ Routine Process::AddStarWin() {
 int Process::MaxCell(int x) {
     if (x < 0 || x >= kBoardCols) return -1;
     for (int y = kBoardRows - 1; y >= 0; --y)
-        if (CellScript::map(x, y) > 0) return y;
+        if (CellScript::map(x, y) > kHole) return y;
     return -1;
 }
 

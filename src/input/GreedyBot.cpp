@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "board/BoardCodes.h"
 #include "board/Cell.h"
 #include "board/CellScript.h"
 #include "board/Jewel.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr int kColourBomb = 9;
-constexpr int kStarJewel = 99;
 constexpr int kNone = -1;
 
 // Layers the cell at (x, y) still asks for: a jewel destroyed there counts.
@@ -31,7 +30,7 @@ struct Board {
             for (int y = 0; y < kBoardRows; ++y) {
                 const Jewel* j = JewelSpawn::jewelAt(x, y);
                 type(x, y) = j ? j->type : kNone;
-                power(x, y) = j ? j->PowerUp : 0;
+                power(x, y) = j ? j->PowerUp : kNoPower;
                 rest(x, y) = j && j->atRest() && !JewelController::Guarded(x, y);
             }
     }
@@ -109,14 +108,14 @@ GreedyBot::Outcome GreedyBot::judge(int ax, int ay, int bx, int by) const {
     for (std::size_t i = 0; i < queue.size(); ++i) {
         auto [x, y] = queue[i];
         switch (b.power(x, y)) {
-            case 1:
+            case kBombPower:
                 for (int dx = -1; dx <= 1; ++dx)
                     for (int dy = -1; dy <= 1; ++dy) destroy(x + dx, y + dy);
                 break;
-            case 2:
+            case kRowLightning:
                 for (int c = 0; c < kBoardCols; ++c) destroy(c, y);
                 break;
-            case 3:
+            case kColumnLightning:
                 for (int r = 0; r < kBoardRows; ++r) destroy(x, r);
                 break;
             default:
@@ -129,7 +128,7 @@ GreedyBot::Outcome GreedyBot::judge(int ax, int ay, int bx, int by) const {
         const int d[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
         for (auto& k : d) {
             const int nx = x + k[0], ny = y + k[1];
-            if (BoardGrid<int>::inside(nx, ny) && CellScript::map(nx, ny) >= 11) broken(nx, ny) = 1;
+            if (BoardGrid<int>::inside(nx, ny) && CellScript::map(nx, ny) >= kFirstEffectCode) broken(nx, ny) = 1;
         }
     }
 
@@ -145,8 +144,8 @@ GreedyBot::Outcome GreedyBot::judge(int ax, int ay, int bx, int by) const {
         for (int y = 0; y < kBoardRows; ++y) {
             if (!broken(x, y)) continue;
             ++out.breaks;
-            if (CellScript::map(x, y) % 10 == 4)
-                for (int r = 0; r < y; ++r) out.lockRows += CellScript::map(x, r) > 0;
+            if (CellScript::followsLockRule(CellScript::map(x, y)))
+                for (int r = 0; r < y; ++r) out.lockRows += CellScript::map(x, r) > kHole;
         }
     return out;
 }

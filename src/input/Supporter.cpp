@@ -1,5 +1,6 @@
 #include "input/Supporter.h"
 
+#include "board/BoardCodes.h"
 #include "board/CellScript.h"
 #include "board/Jewel.h"
 #include "board/JewelSpawn.h"
@@ -10,9 +11,6 @@ namespace {
 
 Vec2 pos(int x, int y) { return Vec2(static_cast<float>(x), static_cast<float>(y)); }
 bool isMove(const Supporter::Pair& r) { return r[0].x != -1; }
-
-constexpr int kColourBomb = 9;
-constexpr int kStarJewel = 99;
 
 struct View {
     const BoardGrid<int>& v;
@@ -32,7 +30,7 @@ void Supporter::SetVirtualJewel() {
         for (int y = 0; y < kBoardRows; ++y) {
             // Lock and ice keep their jewels out of every move.
             const Jewel* j = JewelSpawn::jewelAt(x, y);
-            virtualjewel(x, y) = j && CellScript::map(x, y) < 10 ? j->type : -1;
+            virtualjewel(x, y) = j && CellScript::map(x, y) <= kMostLayers ? j->type : -1;
         }
 }
 

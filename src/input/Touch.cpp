@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "board/BoardCodes.h"
 #include "board/CellScript.h"
 #include "board/Editor.h"
 #include "board/Jewel.h"
@@ -28,8 +29,6 @@ constexpr float kSearchAfterSwap = 1.5f; // search timer after a swap attempt
 constexpr float kSearchAfterStart = 5.0f;
 constexpr int kRestState = 100;
 constexpr int kHintState = 101;
-constexpr int kColourBomb = 9;
-constexpr int kStarJewel = 99;
 
 Jewel* jewelOf(GameObject* obj) { return obj ? obj->GetComponent<Jewel>() : nullptr; }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "board/BoardCodes.h"
 #include "board/CellScript.h"
 #include "board/JewelSpawn.h"
 #include "catalogue/CatalogueAddress.h"
@@ -50,8 +51,8 @@ std::optional<BoardGrid<int>> parseBoard(const std::string& text, const std::str
                 const char* end = entry.data() + entry.size() - (power != std::string::npos ? 1 : 0);
                 auto [ptr, ec] = std::from_chars(entry.data() + (entry[0] == '+' ? 1 : 0), end, value);
                 if (ec != std::errc() || ptr != end) value = -2;
-                const bool colour = value >= 0 && value <= 6;
-                if ((!colour && value != 9 && value != 99) || (power != std::string::npos && !colour))
+                const bool colour = value >= 0 && value < kClassicColours;
+                if ((!colour && value != kColourBomb && value != kStarJewel) || (power != std::string::npos && !colour))
                     return fail(col + 1, engine::quoted(entry) +
                                              " is not a jewel type (0 to 6, 9, 99), a colour jewel with a power "
                                              "(3b bomb, 3r row lightning, 3c column lightning, 3t clock) or '.'");

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardCodes.h"
 #include "board/Cell.h"
 #include "board/CellScript.h"
 #include "board/Jewel.h"
@@ -104,7 +105,7 @@ GameObject* makeCellTemplate(Engine& eng, GameObject* lock, GameObject* ice) {
     t->AddComponent<SpriteDisplay>()->sprite = "cell_classic";
     auto* cell = t->AddComponent<Cell>();
     cell->cellsprite.push_back("cell_classic");
-    for (int i = 1; i <= 9; ++i) cell->cellsprite.push_back("cell_layer_" + std::to_string(i));
+    for (int i = 1; i <= kMostLayers; ++i) cell->cellsprite.push_back("cell_layer_" + std::to_string(i));
     cell->CellEffect = {ObjRef(lock), ObjRef(ice)};
     t->AddComponent<ClipPlayer>();
     return t;
