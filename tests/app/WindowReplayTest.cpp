@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "board/BoardCodes.h"
 #include "engine/backends/TempDir.h"
 #include "support/Lodestar.h"
 
@@ -257,7 +258,7 @@ std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> pickSwap(cons
             type[x][y] = -1;
             auto& id = statics["JewelSpawn.JewelList"][x][y];
             const int code = statics["CellScript.map"][x][y].get<int>();
-            const bool held = code >= 14 && (code % 10 == 4 || code % 10 == 5);  // lock or ice
+            const bool held = code > kMostLayers && (code % 10 == kLockDigit || code % 10 == kIceDigit);  // lock or ice
             if (id.is_null() || held || !byId.count(id.get<int>())) continue;
             auto& f = (*byId[id.get<int>()])["fields"];
             if (f["isMove"] == true || f["isDestroy"] == true) continue;
@@ -277,9 +278,10 @@ std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> pickSwap(cons
         for (int x = 0; x < 7; ++x)
             for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
                 const int x2 = x + dx, y2 = y + dy;
-                if (x2 > 6 || y2 > 8 || type[x][y] < 0 || type[x2][y2] < 0 || type[x][y] == 99 || type[x2][y2] == 99)
+                if (x2 > 6 || y2 > 8 || type[x][y] < 0 || type[x2][y2] < 0 || type[x][y] == kStarJewel ||
+                    type[x2][y2] == kStarJewel)
                     continue;
-                const bool bomb = type[x][y] == 9 || type[x2][y2] == 9;
+                const bool bomb = type[x][y] == kColourBomb || type[x2][y2] == kColourBomb;
                 std::swap(type[x][y], type[x2][y2]);
                 const bool run = runAt(x, y) || runAt(x2, y2);
                 std::swap(type[x][y], type[x2][y2]);

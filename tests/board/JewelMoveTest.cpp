@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "JewelTestBoard.h"
+#include "board/BoardCodes.h"
 #include "board/Editor.h"
 #include "play/Menu.h"
 
@@ -150,7 +151,7 @@ TEST(JewelWin, TheStarJewelWinsOnTheLowestCellOfItsColumn) {
     for (const Case& c : cases) {
         JewelTestBoard b;
         for (int y = 0; y < c.holesBelow; ++y) CellScript::map(5, y) = 0;
-        Jewel* star = b.put(5, c.holesBelow < 9 ? c.holesBelow : 0, 99);
+        Jewel* star = b.put(5, c.holesBelow < 9 ? c.holesBelow : 0, kStarJewel);
         star->gameObject()->localPosition.y = c.localY;
         EXPECT_EQ(star->WinChecker(), c.wins) << c.name;
     }
@@ -190,7 +191,7 @@ TEST(JewelWin, TheStarJewelAboveTheLowestCellDoesNotWin) {
     JewelTestBoard b;
     makeTop();
     b.put(5, 0, 2);
-    Jewel* star = b.put(5, 1, 99);
+    Jewel* star = b.put(5, 1, kStarJewel);
     star->gameObject()->localPosition.y = 4;
     star->baseY = 1;
     b.frames(60);

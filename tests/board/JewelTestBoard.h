@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "board/BoardCodes.h"
 #include "board/CellScript.h"
 #include "board/Jewel.h"
 #include "board/JewelSpawn.h"
@@ -62,8 +63,8 @@ struct JewelTestBoard {
                 if (c >= '0' && c <= '8') put(x, y, c - '0');
                 else if (c >= 'a' && c <= 'g') put(x, y, c - 'a')->isMove = true;
                 else if (c >= 'A' && c <= 'G') put(x, y, c - 'A')->isDestroy = true;
-                else if (c == 'S') put(x, y, 99)->PowerUp = 99;
-                else if (c == 'X') put(x, y, 9)->PowerUp = 9;
+                else if (c == 'S') put(x, y, kStarJewel)->PowerUp = kStarJewel;
+                else if (c == 'X') put(x, y, kColourBomb)->PowerUp = kColourBomb;
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "board/BoardCodes.h"
 #include "board/Cell.h"
 #include "board/CellScript.h"
 #include "board/JewelSpawn.h"
@@ -143,7 +144,7 @@ TEST(LevelFile, LevelModeMakesACellPerCodeAboveZero) {
     EXPECT_EQ(MapLoader::CellNotEmpty, expected);
     for (int x = 0; x < 7; ++x)
         for (int y = 0; y < 9; ++y) {
-            EXPECT_EQ(static_cast<bool>(CellScript::Cells(x, y)), CellScript::map(x, y) > 0) << x << "," << y;
+            EXPECT_EQ(static_cast<bool>(CellScript::Cells(x, y)), CellScript::map(x, y) > kHole) << x << "," << y;
             if (auto* cell = CellScript::Cells(x, y).get()) {
                 EXPECT_EQ(cell->localPosition, engine::Vec3(x, y, -0.2f));
                 EXPECT_EQ(cell->localScale, engine::Vec3(1.98f, 1.945f, 1));
@@ -155,7 +156,7 @@ TEST(LevelFile, LevelModeMakesACellPerCodeAboveZero) {
     d.seconds(6);
     for (int x = 0; x < 7; ++x)
         for (int y = 0; y < 9; ++y)
-            if (CellScript::map(x, y) <= 0) {
+            if (CellScript::map(x, y) <= kHole) {
                 EXPECT_FALSE(JewelSpawn::JewelList(x, y)) << x << "," << y;
             }
 }
@@ -218,14 +219,16 @@ TEST(LevelFile, ShippedLevelsAreSound) {
             bool column = false;
             for (int y = 0; y < 9; ++y) {
                 codes.insert(m(x, y));
-                column = column || m(x, y) > 0;
-                cells += m(x, y) > 0;
+                column = column || m(x, y) > kHole;
+                cells += m(x, y) > kHole;
             }
             EXPECT_TRUE(column) << name << ": column " << x << " has no cell";
         }
         // Some line of three cells that can hold free jewels.
         bool line = false;
-        auto freeCell = [&](int x, int y) { return BoardGrid<int>::inside(x, y) && m(x, y) >= 1 && m(x, y) <= 9; };
+        auto freeCell = [&](int x, int y) {
+            return BoardGrid<int>::inside(x, y) && m(x, y) > kHole && m(x, y) <= kMostLayers;
+        };
         for (int x = 0; x < 7; ++x)
             for (int y = 0; y < 9; ++y)
                 line = line || (freeCell(x, y) && freeCell(x + 1, y) && freeCell(x + 2, y)) ||
@@ -268,9 +271,9 @@ TEST(LevelFile, EveryShippedLevelFills) {
         for (int x = 0; x < 7; ++x)
             for (int y = 8; y >= 0; --y) {
                 const int code = CellScript::map(x, y);
-                if (code <= 0) continue;
+                if (code <= kHole) continue;
                 EXPECT_TRUE(JewelSpawn::JewelList(x, y)) << name << ": no jewel at (" << x << ", " << y << ")";
-                if (code > 10 && code % 10 == 4) break;
+                if (code >= kFirstEffectCode && CellScript::followsLockRule(code)) break;
             }
         ++levels;
     }

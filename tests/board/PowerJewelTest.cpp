@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "board/BoardCodes.h"
 #include "board/Editor.h"
 #include "board/PowerJewelBoard.h"
 #include "input/Touch.h"
@@ -27,7 +28,7 @@ struct RunCase {
     std::optional<Pos> bomb;      // a jewel that is a bomb after the processing
     std::optional<Pos> colourBomb;
     int strikes;
-    int presetPower = 0;          // power given beforehand to the jewel at `powerAt`
+    int presetPower = kNoPower;   // power given beforehand to the jewel at `powerAt`
     Pos powerAt{-1, -1};
     // Runs that no still board can be swapped into (three equal jewels already side by side would
     // have gone when they landed): these types are set at one instant and only the jewel at `to`
@@ -75,7 +76,7 @@ TEST_P(SwapRuns, ProcessingOneFrameAfterTheSwap) {
     }
     if (c.bomb) {
         Jewel* b = jewelOf(jewels(c.bomb->first, c.bomb->second));
-        EXPECT_EQ(b->PowerUp, 1);
+        EXPECT_EQ(b->PowerUp, kBombPower);
         EXPECT_EQ(b->type, 0);
         ASSERT_EQ(b->render()->childCount(), 1);
         EXPECT_EQ(b->render()->GetChild(0)->name, "BombMarker(Clone)");
@@ -84,8 +85,8 @@ TEST_P(SwapRuns, ProcessingOneFrameAfterTheSwap) {
     }
     if (c.colourBomb) {
         Jewel* b = jewelOf(jewels(c.colourBomb->first, c.colourBomb->second));
-        EXPECT_EQ(b->type, 9);
-        EXPECT_EQ(b->PowerUp, 9);
+        EXPECT_EQ(b->type, kColourBomb);
+        EXPECT_EQ(b->PowerUp, kColourBomb);
         EXPECT_FALSE(b->render()->GetComponent<engine::SpriteDisplay>()->enabled);
         ASSERT_EQ(b->render()->childCount(), 1);
         EXPECT_EQ(b->render()->GetChild(0)->name, "ColorBomb(Clone)");
@@ -113,15 +114,15 @@ const RunCase kRunCases[] = {
     {"FourCompletedAtSecondBecomesBomb", {{0, 0, 0}, {2, 0, 0}, {3, 0, 0}, {1, 1, 0}}, {1, 1}, {1, 0},
      {{0, 0}, {2, 0}, {3, 0}}, Pos{0, 0}, Pos{1, 0}, {}, 1},
     {"FourCompletedAtFourthMakesBombAtSecond", {{0, 0, 0}, {1, 0, 0}}, {}, {3, 0},
-     {{0, 0}, {2, 0}, {3, 0}}, Pos{0, 0}, Pos{1, 0}, {}, 1, 0, {-1, -1}, {{2, 0, 0}, {3, 0, 0}}},
+     {{0, 0}, {2, 0}, {3, 0}}, Pos{0, 0}, Pos{1, 0}, {}, 1, kNoPower, {-1, -1}, {{2, 0, 0}, {3, 0, 0}}},
     {"FourWhoseChosenJewelIsAlreadyABomb", {{0, 0, 0}, {1, 0, 0}}, {}, {3, 0},
-     {{0, 0}, {2, 0}, {3, 0}}, Pos{0, 0}, {}, {}, 0, 1, {1, 0}, {{2, 0, 0}, {3, 0, 0}}},
+     {{0, 0}, {2, 0}, {3, 0}}, Pos{0, 0}, {}, {}, 0, kBombPower, {1, 0}, {{2, 0, 0}, {3, 0, 0}}},
     // The processing jewel carries row lightning: it is destroyed as well and sets its power off.
     {"FourWhoseProcessingJewelHasAPower", {{0, 0, 0}, {2, 0, 0}, {3, 0, 0}, {1, 1, 0}}, {1, 1}, {1, 0},
-     {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, Pos{0, 0}, {}, {}, 0, 2, {1, 1}},
+     {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, Pos{0, 0}, {}, {}, 0, kRowLightning, {1, 1}},
     {"FiveCompletedInTheMiddleBecomesColourBomb", {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {4, 0, 0}, {2, 1, 0}},
      {2, 1}, {2, 0}, {{0, 0}, {1, 0}, {3, 0}, {4, 0}}, Pos{0, 0}, {}, Pos{2, 0}, 2},
-    {"FiveCompletedAtAnEndOnlyThatJewelGoes", {{0, 0, 0}, {1, 0, 0}}, {}, {4, 0}, {{4, 0}}, {}, {}, {}, 0, 0,
+    {"FiveCompletedAtAnEndOnlyThatJewelGoes", {{0, 0, 0}, {1, 0, 0}}, {}, {4, 0}, {{4, 0}}, {}, {}, {}, 0, kNoPower,
      {-1, -1}, {{2, 0, 0}, {3, 0, 0}, {4, 0, 0}}},
     // An L with its corner at (2, 0), completed from the left. Its first entry is the colour bomb's
     // own place, so no jewel plays the clear sound.
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, SwapRuns, ::testing::ValuesIn(kRunCases),
 TEST(SpecialJewels, ProcessingJewelWithAPowerSetsItOff) {
     PlayDriver d(7);
     startSettled(d, "t6_board", {{0, 0, 0}, {2, 0, 0}, {3, 0, 0}, {1, 1, 0}});
-    jewelAt(1, 1)->PowerUp = 2;
+    jewelAt(1, 1)->PowerUp = kRowLightning;
     BoardGrid<ObjRef> before = snapshot();
     swapByPointer(d, 1, 1, 1, 0);
     d.frames(1);
@@ -170,7 +171,7 @@ TEST(SpecialJewels, RunOfFourThroughACrossingMemberMakesNoBomb) {
     EXPECT_TRUE(jewelOf(before(2, 0))->isDestroy);
     EXPECT_TRUE(jewelOf(before(3, 0))->isDestroy);
     EXPECT_FALSE(member->isDestroy);
-    EXPECT_EQ(member->PowerUp, 0);
+    EXPECT_EQ(member->PowerUp, kNoPower);
     EXPECT_EQ(Editor::strikes, strikes);
 }
 
@@ -187,7 +188,7 @@ std::set<Pos> missing(const BoardGrid<ObjRef>& before) {
 TEST(SpecialJewels, BombInTheCornerTakesOnlyItsFourCells) {
     PlayDriver d(3);
     startSettled(d, "t6_board");
-    jewelAt(0, 0)->PowerUp = 1;
+    jewelAt(0, 0)->PowerUp = kBombPower;
     BoardGrid<ObjRef> before = snapshot();
     jewelAt(0, 0)->Destroying();
     EXPECT_EQ(missing(before), (std::set<Pos>{{0, 0}}));
@@ -202,7 +203,7 @@ TEST(SpecialJewels, BombInTheCornerTakesOnlyItsFourCells) {
 TEST(SpecialJewels, BombBreaksIceAroundIt) {
     PlayDriver d(3);
     startSettled(d, "t6_ice");
-    jewelAt(0, 0)->PowerUp = 1;
+    jewelAt(0, 0)->PowerUp = kBombPower;
     BoardGrid<ObjRef> before = snapshot();
     jewelAt(0, 0)->Destroying();
     d.seconds(0.2f);
@@ -222,9 +223,9 @@ TEST(SpecialJewels, RowLightningThroughLocksAndTheStar) {
     PlayDriver d(3);
     startSettled(d, "t6_locks");
     Jewel* star = jewelAt(5, 0);
-    star->type = 99;
-    star->PowerUp = 99;
-    jewelAt(6, 0)->PowerUp = 2;
+    star->type = kStarJewel;
+    star->PowerUp = kStarJewel;
+    jewelAt(6, 0)->PowerUp = kRowLightning;
     BoardGrid<ObjRef> before = snapshot();
     jewelAt(6, 0)->Destroying();
     d.seconds(0.2f);
@@ -243,7 +244,7 @@ TEST(SpecialJewels, RowLightningThroughLocksAndTheStar) {
 TEST(SpecialJewels, ColumnLightningFromRowZeroUp) {
     PlayDriver d(3);
     startSettled(d, "t6_board");
-    jewelAt(3, 2)->PowerUp = 3;
+    jewelAt(3, 2)->PowerUp = kColumnLightning;
     BoardGrid<ObjRef> before = snapshot();
     jewelAt(3, 2)->Destroying();
     d.seconds(0.2f);
@@ -262,11 +263,11 @@ TEST(SpecialJewels, StarSurvivesBombLightningAndItsOwnDestroyRoutine) {
     PlayDriver d(3);
     startSettled(d, "t6_board");
     Jewel* star = jewelAt(3, 3);
-    star->type = 99;
-    star->PowerUp = 99;
-    jewelAt(2, 3)->PowerUp = 1;  // its area covers the star
-    jewelAt(0, 3)->PowerUp = 2;  // its row holds the star
-    jewelAt(3, 0)->PowerUp = 3;  // its column holds the star
+    star->type = kStarJewel;
+    star->PowerUp = kStarJewel;
+    jewelAt(2, 3)->PowerUp = kBombPower;  // its area covers the star
+    jewelAt(0, 3)->PowerUp = kRowLightning;  // its row holds the star
+    jewelAt(3, 0)->PowerUp = kColumnLightning;  // its column holds the star
     jewelAt(2, 3)->Destroying();
     jewelAt(0, 3)->Destroying();
     jewelAt(3, 0)->Destroying();
@@ -274,7 +275,7 @@ TEST(SpecialJewels, StarSurvivesBombLightningAndItsOwnDestroyRoutine) {
     d.seconds(0.5f);
     EXPECT_EQ(JewelSpawn::JewelList(3, 3).get(), star->gameObject());
     EXPECT_FALSE(star->isDestroy);
-    EXPECT_EQ(star->type, 99);
+    EXPECT_EQ(star->type, kStarJewel);
 }
 
 // ---------------------------------------------------------------- the colour sweep
@@ -342,14 +343,14 @@ TEST(SpecialJewels, PowerGiftMarksOneJewelWithLightning) {
     for (int x = 0; x < kBoardCols; ++x)
         for (int y = 0; y < kBoardRows; ++y) {
             Jewel* j = jewelAt(x, y);
-            if (j->PowerUp == 0) continue;
+            if (j->PowerUp == kNoPower) continue;
             ++gifted;
-            ASSERT_TRUE(j->PowerUp == 2 || j->PowerUp == 3);
+            ASSERT_TRUE(j->PowerUp == kRowLightning || j->PowerUp == kColumnLightning);
             ASSERT_EQ(j->render()->childCount(), 1);
             auto* marker = j->render()->GetChild(0);
             EXPECT_EQ(marker->name, "LightningMarker(Clone)");
             EXPECT_EQ(marker->localPosition, engine::Vec3(0, 0, -1.2f));
-            EXPECT_FLOAT_EQ(marker->localRotation, j->PowerUp == 2 ? 110.0f : 20.0f);
+            EXPECT_FLOAT_EQ(marker->localRotation, j->PowerUp == kRowLightning ? 110.0f : 20.0f);
         }
     EXPECT_EQ(gifted, 1);
 }
@@ -358,10 +359,10 @@ TEST(SpecialJewels, PowerGiftFindsNothingWhenEveryJewelHasAPower) {
     PlayDriver d(3);
     startSettled(d, "t6_board");
     for (int x = 0; x < kBoardCols; ++x)
-        for (int y = 0; y < kBoardRows; ++y) jewelAt(x, y)->PowerUp = 1;
+        for (int y = 0; y < kBoardRows; ++y) jewelAt(x, y)->PowerUp = kBombPower;
     Editor::addLighting();
     for (int x = 0; x < kBoardCols; ++x)
-        for (int y = 0; y < kBoardRows; ++y) EXPECT_EQ(jewelAt(x, y)->PowerUp, 1);
+        for (int y = 0; y < kBoardRows; ++y) EXPECT_EQ(jewelAt(x, y)->PowerUp, kBombPower);
     EXPECT_EQ(countNamed("LightningMarker(Clone)"), 0);
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "JewelTestBoard.h"
+#include "board/BoardCodes.h"
 #include "play/MapLoader.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST(SpawnDraw, ClockJewelsComeOnlyWithRefillJewelsOfLevelMode) {
             b.spawn->Spawn(i % 7, 8);
             Jewel* j = JewelTestBoard::at(i % 7, 8);
             ASSERT_TRUE(j);
-            if (j->PowerUp == 4) {
+            if (j->PowerUp == kClockPower) {
                 ++clocks;
                 EXPECT_TRUE(j->render()->FindChild("Clock(Clone)")) << "the clock visual is attached";
             }
@@ -95,7 +96,7 @@ TEST(SpawnDraw, TheFirstFillMakesNoClockJewels) {
             for (int y = 0; y < 9; ++y) {
                 Jewel* j = JewelTestBoard::at(x, y);
                 ASSERT_TRUE(j);
-                EXPECT_EQ(j->PowerUp, 0);
+                EXPECT_EQ(j->PowerUp, kNoPower);
             }
     }
 }

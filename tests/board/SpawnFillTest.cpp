@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "board/BoardCodes.h"
 #include "board/CellScript.h"
 #include "board/Jewel.h"
 #include "board/JewelSpawn.h"
@@ -53,7 +54,7 @@ TEST(SpawnFill, FirstFillComesAtThreePointThreeSecondsAndStopsBelowTheFirstLock)
         for (int y = 0; y < 9; ++y) {
             const int code = CellScript::map(x, y);
             // Column 2 has a lock at row 4: rows 3 to 0 stay empty. Code 4 in column 5 stops nothing.
-            const bool expected = code > 0 && !(x == 2 && y < 4);
+            const bool expected = code > kHole && !(x == 2 && y < 4);
             Jewel* j = at(x, y);
             ASSERT_EQ(j != nullptr, expected) << x << "," << y;
             if (!j) continue;
@@ -63,8 +64,8 @@ TEST(SpawnFill, FirstFillComesAtThreePointThreeSecondsAndStopsBelowTheFirstLock)
             EXPECT_EQ(j->baseY, static_cast<float>(y));
             EXPECT_FALSE(j->isMove);
             EXPECT_GE(j->type, 0);
-            EXPECT_LE(j->type, 5);
-            EXPECT_EQ(j->PowerUp, 0) << "the first fill makes no clock jewels";
+            EXPECT_LT(j->type, kLevelColours);
+            EXPECT_EQ(j->PowerUp, kNoPower) << "the first fill makes no clock jewels";
             EXPECT_EQ(renderSprite(j), "jewel_" + std::to_string(j->type));
         }
     // 1.1 s later every jewel has reached its cell.
@@ -139,8 +140,8 @@ TEST(SpawnFill, AReshuffleRecreatesTheStarJewelWhereItStood) {
     // Make the jewel of (4, 6) the star jewel, as the star release does.
     Jewel* old = at(4, 6);
     ASSERT_TRUE(old);
-    old->type = 99;
-    old->PowerUp = 99;
+    old->type = kStarJewel;
+    old->PowerUp = kStarJewel;
     Effect::SpawnStarWin(old->gameObject(), spawner(d)->star.get(), false);
     old->render()->GetComponent<engine::SpriteDisplay>()->enabled = false;
     MapLoader::starwin = ObjRef(old->gameObject());
@@ -152,8 +153,8 @@ TEST(SpawnFill, AReshuffleRecreatesTheStarJewelWhereItStood) {
     Jewel* star = at(4, 6);
     ASSERT_TRUE(star);
     EXPECT_NE(star->gameObject(), oldObject);
-    EXPECT_EQ(star->type, 99);
-    EXPECT_EQ(star->PowerUp, 99);
+    EXPECT_EQ(star->type, kStarJewel);
+    EXPECT_EQ(star->PowerUp, kStarJewel);
     EXPECT_EQ(renderSprite(star), "");
     EXPECT_EQ(MapLoader::starwin.get(), star->gameObject());
     engine::GameObject* visual = star->render()->FindChild("StarWin(Clone)");
@@ -163,7 +164,7 @@ TEST(SpawnFill, AReshuffleRecreatesTheStarJewelWhereItStood) {
     EXPECT_EQ(star->gameObject()->localPosition, engine::Vec3(4, 17, -1));
     int stars = 0;
     for (int x = 0; x < 7; ++x)
-        for (int y = 0; y < 9; ++y) stars += at(x, y) && at(x, y)->type == 99;
+        for (int y = 0; y < 9; ++y) stars += at(x, y) && at(x, y)->type == kStarJewel;
     EXPECT_EQ(stars, 1);
     EXPECT_EQ(jewelCount(), 63);
 }
@@ -190,12 +191,12 @@ TEST(SpawnFill, AStartPositionServesTheFirstFillOnly) {
     EXPECT_EQ(at(0, 6)->type, 1);
     // A colour bomb in a start position: type and power 9, sprite hidden, its visual attached.
     Jewel* bomb = at(2, 3);
-    EXPECT_EQ(bomb->type, 9);
-    EXPECT_EQ(bomb->PowerUp, 9);
+    EXPECT_EQ(bomb->type, kColourBomb);
+    EXPECT_EQ(bomb->PowerUp, kColourBomb);
     EXPECT_FALSE(bomb->render()->GetComponent<engine::SpriteDisplay>()->enabled);
     EXPECT_TRUE(bomb->render()->FindChild("ColorBomb(Clone)"));
     // 99 is no star in a start position: a random colour.
-    EXPECT_LE(at(6, 2)->type, 5);
+    EXPECT_LT(at(6, 2)->type, kLevelColours);
     EXPECT_FALSE(JewelSpawn::startBoard);
 
     // The next fill is random again.
@@ -205,7 +206,7 @@ TEST(SpawnFill, AStartPositionServesTheFirstFillOnly) {
     for (int x = 0; x < 6; ++x) same += at(x, 8)->type == top[x];
     EXPECT_LT(same, 6);
     for (int x = 0; x < 7; ++x)
-        for (int y = 0; y < 9; ++y) EXPECT_LE(at(x, y)->type, 5);
+        for (int y = 0; y < 9; ++y) EXPECT_LT(at(x, y)->type, kLevelColours);
 }
 
 TEST(SpawnFill, ABoardWithoutAnyPossibleMoveIsGivenUpWithOneMessage) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "board/BoardCodes.h"
 #include "board/Editor.h"
 #include "board/Process.h"
 #include "board/PowerJewelBoard.h"
@@ -59,7 +60,7 @@ TEST_P(StarRelease, OnceAfterTheLastCellThenWinsOnTheLowestCell) {
     const int col = static_cast<int>(star->PosMap.x);
     ASSERT_TRUE(col == 1 || col == 4) << col;
     EXPECT_EQ(static_cast<int>(star->PosMap.y), Process::MaxCell(col));
-    EXPECT_EQ(star->PowerUp, 99);
+    EXPECT_EQ(star->PowerUp, kStarJewel);
     EXPECT_TRUE(process->one);
     EXPECT_FALSE(Process::showstar);
     EXPECT_FALSE(Editor::down);
@@ -72,7 +73,7 @@ TEST_P(StarRelease, OnceAfterTheLastCellThenWinsOnTheLowestCell) {
                 if (Jewel* j = jewelAt(col, y)) j->Destroying();
         d.seconds(0.25f);
         ASSERT_EQ(starJewel(), star);
-        EXPECT_EQ(jewelsOfType(99), 1);
+        EXPECT_EQ(jewelsOfType(kStarJewel), 1);
     }
     EXPECT_TRUE(Menu::IsWin);
     EXPECT_EQ(static_cast<int>(star->PosMap.y), Editor::MinCell(col));
@@ -87,7 +88,7 @@ TEST(StarJewel, AColourBombBecomesTheStarAndTheFlyingStarStartsItsSparkle) {
     startSettled(d, "t6_column", kColumnBoard);
     auto* process = d.find("Screen")->GetComponent<Process>();
     engine::GameObject* top = JewelSpawn::JewelList(4, 6).get();
-    ASSERT_EQ(top->GetComponent<Jewel>()->type, 9);
+    ASSERT_EQ(top->GetComponent<Jewel>()->type, kColourBomb);
 
     Process::showstar = true;
     process->ShowStar();
@@ -98,8 +99,8 @@ TEST(StarJewel, AColourBombBecomesTheStarAndTheFlyingStarStartsItsSparkle) {
     Jewel* star = starJewel();
     ASSERT_NE(star, nullptr);
     EXPECT_EQ(star->gameObject(), top);
-    EXPECT_EQ(star->type, 99);
-    EXPECT_EQ(star->PowerUp, 99);
+    EXPECT_EQ(star->type, kStarJewel);
+    EXPECT_EQ(star->PowerUp, kStarJewel);
     EXPECT_FALSE(Editor::down);
     engine::GameObject* render = star->render();
     EXPECT_FALSE(render->GetComponent<engine::SpriteDisplay>()->enabled);
@@ -170,7 +171,7 @@ TEST(StarJewel, ReleaseRetriesEveryFrameWhileTheTopCellIsEmpty) {
     d.frames(1);
     EXPECT_EQ(MapLoader::starwin.get(), newcomer);
     EXPECT_FALSE(Editor::down);
-    EXPECT_EQ(jewelsOfType(99), 1);
+    EXPECT_EQ(jewelsOfType(kStarJewel), 1);
     EXPECT_EQ(countNamed("StarEffect(Clone)"), 1);
 }
 

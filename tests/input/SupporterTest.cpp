@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "board/BoardCodes.h"
 #include "board/JewelTestBoard.h"
 #include "input/Supporter.h"
 
@@ -255,8 +256,8 @@ TEST(SupporterSearch, AgreesWithEverySwapTriedOnRandomBoards) {
                 const int cover = static_cast<int>(rng() % 100);
                 for (int tries = 0; tries < 50; ++tries) {
                     int type = static_cast<int>(rng() % kinds);
-                    if (extra == 0) type = 9;
-                    if (extra == 1 && tries == 0) type = 99;
+                    if (extra == 0) type = kColourBomb;
+                    if (extra == 1 && tries == 0) type = kStarJewel;
                     types(x, y) = type;
                     const bool rowRun = x >= 2 && types(x - 1, y) == type && types(x - 2, y) == type;
                     const bool columnRun = y >= 2 && types(x, y - 1) == type && types(x, y - 2) == type;

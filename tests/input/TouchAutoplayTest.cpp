@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "board/BoardCodes.h"
 #include "input/TouchTestBoard.h"
 
 using namespace t7;
@@ -63,7 +64,7 @@ TEST(TouchAutoplay, PlaysAColourBombBesideTheStarWithAnotherNeighbour) {
     // No move on the board but the bomb's: the bottom row gets the types of the rest.
     d.startLevel("t7_plain", 1, swapBoard({{{0, 0}, 2}, {{1, 0}, 3}, {{2, 0}, 4}, {{3, 0}, 5}, {{0, 4}, 9}}));
     settle(d);
-    jewelAt(1, 4)->type = 99;  // the star, right of the bomb: the first neighbour the finder tries
+    jewelAt(1, 4)->type = kStarJewel;  // the star, right of the bomb: the first neighbour the finder tries
     engine::Ref<engine::GameObject> bomb(jewelObj(0, 4));
     d.takeSounds();
     Touch::autoplayEnabled = true;

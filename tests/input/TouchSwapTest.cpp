@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "board/BoardCodes.h"
 #include "engine/InputScript.h"
 #include "input/TouchTestBoard.h"
 #include "play/Effect.h"
@@ -375,8 +376,8 @@ std::string bombName(Bomb b) {
 TEST_P(BombCase, SweepsTheTargetsKindOrIsRefusedWithTheStar) {
     auto* bomb = jewelObj(3, 1);
     auto* other = jewelObj(4, 1);
-    ASSERT_EQ(bomb->GetComponent<Jewel>()->type, 9);
-    if (GetParam() == Bomb::WithStar) other->GetComponent<Jewel>()->type = 99;
+    ASSERT_EQ(bomb->GetComponent<Jewel>()->type, kColourBomb);
+    if (GetParam() == Bomb::WithStar) other->GetComponent<Jewel>()->type = kStarJewel;
     const int swept = other->GetComponent<Jewel>()->type;
     std::vector<engine::Ref<engine::GameObject>> sameKind;
     for (int x = 0; x < kBoardCols; ++x)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "board/BoardCodes.h"
 #include "board/Editor.h"
 #include "board/PowerJewelBoard.h"
 #include "play/Effect.h"
@@ -22,7 +23,7 @@ int giftedJewels() {
     int n = 0;
     for (int x = 0; x < kBoardCols; ++x)
         for (int y = 0; y < kBoardRows; ++y)
-            if (Jewel* j = jewelAt(x, y); j && (j->PowerUp == 2 || j->PowerUp == 3)) ++n;
+            if (Jewel* j = jewelAt(x, y); j && (j->PowerUp == kRowLightning || j->PowerUp == kColumnLightning)) ++n;
     return n;
 }
 
