@@ -185,6 +185,49 @@ TEST_F(EndScreens, WinningTheLastLevelsOfAWorldAndOfTheGame) {
     }
 }
 
+// "menu" opens the level list of the play's own world, also at the ends of the worlds. After a win
+// the play's level is the one the win opened (the last level opens none).
+TEST_F(EndScreens, MenuOpensTheLevelListOfThePlaysOwnWorld) {
+    struct Case {
+        int level;
+        int lost, paused, won;  // the world index "menu" opens from each screen
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0}, {99, 0, 0, 1}, {100, 1, 1, 1}, {198, 1, 1, 2}, {199, 2, 2, 2}, {297, 2, 2, 2},
+    };
+    for (const Case& c : cases) {
+        for (const char* screen : {"LoseUI", "PauseUI", "WinUI"}) {
+            SCOPED_TRACE(std::string(screen) + " of level " + std::to_string(c.level));
+            SetUp();
+            d = PlayDriver(4);
+            playLevel(c.level);
+            const std::string s = screen;
+            if (s == "LoseUI") {
+                MapLoader::time = 0.01f;  // the time runs out
+                d.frames(2);
+                ASSERT_NE(d.find("LoseUI"), nullptr);
+                const auto p = pixelOf(d.find("menu"));
+                d.press(p.x, p.y);
+                d.frames(1);
+            } else if (s == "PauseUI") {
+                d.back();
+                d.frames(2);
+                ASSERT_NE(d.find("PauseUI"), nullptr);
+                tap(d, "menu");
+            } else {
+                win(40.0f, 50000);
+                tap(d, "menu");
+            }
+            d.seconds(0.5f);
+            ASSERT_EQ(d.eng->sceneName(), "MapSelect");
+            const int world = s == "LoseUI" ? c.lost : s == "PauseUI" ? c.paused : c.won;
+            EXPECT_EQ(WorldData::world, world);
+            ASSERT_EQ(WorldData::Maps.size(), 99u);
+            EXPECT_EQ(WorldData::Maps.front().Level, 99 * world + 1) << "the list shows that world's levels";
+        }
+    }
+}
+
 TEST_F(EndScreens, OnlyAReleaseOverThePressedButtonActs) {
     playLevel(3);
     win(40.0f, 1000);

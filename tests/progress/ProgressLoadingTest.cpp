@@ -73,6 +73,50 @@ TEST(ProgressLoading, TheFirstStartSeedsTheStoreAndALaterStartKeepsTheProgress) 
     EXPECT_EQ(DataLoader::DataPlayer[98].Stars, 3);
 }
 
+// A world opens with its own first level, never with the last level of the world before it: the
+// world screen shows it locked and a tap on it opens nothing.
+TEST(ProgressLoading, AWorldOpensWithItsFirstLevelNotWithTheLastOneBefore) {
+    struct Case {
+        int lastOpen;             // levels 1 to lastOpen are open
+        const char* counters[3];  // what each world shows; nullptr: locked
+    };
+    const Case cases[] = {
+        {99, {"99/99", nullptr, nullptr}},
+        {100, {"99/99", "1/99", nullptr}},
+        {198, {"99/99", "99/99", nullptr}},
+        {199, {"99/99", "99/99", "1/99"}},
+    };
+    for (const Case& c : cases) {
+        resetProgressStatics();
+        PlayDriver d;
+        storeProgress([&](std::vector<Player>& l) {
+            for (int i = 0; i < c.lastOpen; ++i) l[i].UnLocked = true;
+        });
+        for (int w = 1; w <= 3; ++w) {
+            SCOPED_TRACE("levels 1-" + std::to_string(c.lastOpen) + " open, world " + std::to_string(w));
+            Settings::SetInt("WORLD", w - 1);  // the strip opens at this world's page
+            WorldData::world = -1;
+            startWorldSelect(d);
+            const WorldButton shown = worldButton(d, w);
+            const bool open = c.counters[w - 1] != nullptr;
+            EXPECT_EQ(shown.coverShown, !open);
+            EXPECT_EQ(shown.counterShown, open);
+            if (open) {
+                EXPECT_EQ(shown.counter, c.counters[w - 1]);
+            }
+
+            engine::GameObject* button = d.find("World" + std::to_string(w));
+            const engine::Vec3 p = engine::Camera::WorldToScreenPoint(button->worldPosition());
+            d.press(p.x, p.y);
+            d.frames(2);
+            d.release(p.x, p.y);
+            d.frames(3);
+            EXPECT_EQ(d.eng->sceneName(), open ? "MapSelect" : "WorldSelect");
+            EXPECT_EQ(WorldData::world, open ? w - 1 : -1);
+        }
+    }
+}
+
 // Saved data that cannot be used: the readable records are kept, the rest comes from the default
 // list, the unusable text is kept aside, one message says so, and the game goes on.
 TEST(ProgressLoading, UnusableSavedProgressIsMendedWithoutLosingWhatCanBeRead) {
