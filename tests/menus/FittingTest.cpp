@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "menus/CanvasScale.h"
 #include "support/PlayDriver.h"
@@ -18,10 +19,16 @@ TEST(Fitting, PortraitScreensFromFourThirdsToTwentyOneNinthsAreTheScreenAndOther
         {1080, 2800, 1080, 2520},  // taller than 21:9: bars above and below
         {900, 1000, 750, 1000},    // squarer than 4:3: bars at the sides
         {1920, 1080, 810, 1080},   // a landscape window
+        // Just past the edges: the nearest allowed shape, with thin bars.
+        {1080, 2600, 1080, 2520}, {1080, 2521, 1080, 2520}, {1000, 1300, 975, 1300}, {769, 1024, 768, 1024},
+        // Just inside them: the whole screen.
+        {1080, 2519, 1080, 2519}, {767, 1024, 767, 1024},
     };
     engine::Engine eng;
-    for (const Case& c : cases)
-        EXPECT_EQ(eng.fitScreen(c.w, c.h), (engine::Engine::Size{c.screenW, c.screenH})) << c.w << " x " << c.h;
+    for (const Case& c : cases) {
+        const engine::Engine::Size s = eng.fitScreen(c.w, c.h);
+        EXPECT_EQ(std::pair(s.width, s.height), std::pair(c.screenW, c.screenH)) << c.w << " x " << c.h;
+    }
 }
 
 // The values worked out for these screens, and what they make of the scenes' objects.
