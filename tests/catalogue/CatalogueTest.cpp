@@ -177,6 +177,78 @@ TEST_F(CatalogueTest, WhatTheServerGetsWrongEndsInAHiddenPanelOrAnEmptyList) {
     EXPECT_TRUE(logged("info: catalogue document \"\\x1B[2J\\x1B[31mnot json at all\\r\\n\\0\\xFF\""));
 }
 
+// A list of at most a hundred games, and titles of at most seventeen characters (not bytes): a
+// longer one is cut with an ellipsis.
+TEST_F(CatalogueTest, AHundredGamesAtMostAndTitlesOfSeventeenCharacters) {
+    DownloadLimits roomy;
+    roomy.maxTextBytes = 64 << 10;
+    driver.eng->downloads().setDownloader(backends::createDownloader(roomy));
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string ellipsis = "\xE2\x80\xA6";
+    struct Title {
+        std::string sent, shown;
+    };
+    const Title titles[] = {
+        {"Seventeen letters", "Seventeen letters"},
+        {"Eighteen letters!!", "Eighteen letters!" + ellipsis},
+        {times("\xC3\xA9", 17), times("\xC3\xA9", 17)},                        // é, two bytes each
+        {times("\xC3\xA9", 18), times("\xC3\xA9", 17) + ellipsis},
+        {times("\xE2\x98\x86", 17), times("\xE2\x98\x86", 17)},                // ☆, three bytes
+        {times("\xF0\x9F\x8C\x9F", 18), times("\xF0\x9F\x8C\x9F", 17) + ellipsis},  // 🌟, four bytes
+        {"Sixteen letters! and more", "Sixteen letters!" + ellipsis},         // no space before the ellipsis
+    };
+    const int count = 101;
+    std::string datas;
+    for (int i = 1; i <= count; ++i) {
+        const std::size_t t = static_cast<std::size_t>(i - 1);
+        const std::string title = t < std::size(titles) ? titles[t].sent : "Game " + std::to_string(i);
+        datas += (i > 1 ? "," : "") + entryJson(i, title, "https://store.test/" + std::to_string(i), "");
+    }
+    server.route("/games.json", {200, "{\"datas\": [" + datas + "]}", "application/json"});
+    open("/games.json");
+    ASSERT_TRUE(runUntil([&] { return loaded(); }));
+
+    const auto list = entries();
+    ASSERT_EQ(list.size(), 100u);
+    EXPECT_EQ(list.back()->title->text, "Game 100");
+    EXPECT_EQ(list.back()->url, "https://store.test/100");
+    EXPECT_TRUE(logged("error: catalogue entries: 101 (the first 100 are shown)"));
+    for (std::size_t i = 0; i < std::size(titles); ++i)
+        EXPECT_EQ(list[i]->title->text, titles[i].shown) << "entry " << i + 1;
+}
+
+// Five redirects lead to the catalogue; a sixth is refused and the panel goes away.
+TEST_F(CatalogueTest, FiveRedirectsAreFollowedAndASixthIsRefused) {
+    server.route("/games.json", {200, "{\"datas\": [" + entryJson(1, "One", "https://store.test/1", "") + "]}"});
+    for (int hop = 1; hop <= 6; ++hop) {
+        LoopbackServer::Response moved{302, "", "text/plain"};
+        moved.location = hop == 1 ? "/games.json" : "/hop" + std::to_string(hop - 1);
+        server.route("/hop" + std::to_string(hop), moved);
+    }
+    struct Case {
+        const char* path;  // so many redirects before the document
+        bool shown;
+    };
+    for (const Case c : {Case{"/hop5", true}, Case{"/hop6", false}}) {
+        SCOPED_TRACE(c.path);
+        driver.eng->logLines.clear();
+        open(c.path);
+        ASSERT_TRUE(runUntil([&] { return loaded(); }));
+        EXPECT_EQ(panel()->activeSelf(), c.shown);
+        EXPECT_EQ(entries().size(), c.shown ? 1u : 0u);
+        if (!c.shown) {
+            ASSERT_FALSE(driver.eng->logLines.empty());
+            const std::string& line = driver.eng->logLines.back();
+            EXPECT_EQ(line.rfind("info: ERROR: ", 0), 0u) << line;
+            EXPECT_NE(line.find("redirects"), std::string::npos) << line;
+        }
+    }
+}
+
 TEST_F(CatalogueTest, ATapOpensTheEntrysAddressAndOnlyAWebAddress) {
     server.route("/games.json",
                  {200, "{\"datas\": [" + entryJson(1, "Web", "https://store.test/web", "") + "," +
