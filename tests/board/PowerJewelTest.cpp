@@ -335,24 +335,32 @@ TEST(SpecialJewels, ColourSweepBreaksALockInsteadOfItsJewel) {
 
 // ---------------------------------------------------------------- the power gift
 
-TEST(SpecialJewels, PowerGiftMarksOneJewelWithLightning) {
-    PlayDriver d(3);
-    startSettled(d, "t6_board");
-    Editor::addLighting();
-    int gifted = 0;
-    for (int x = 0; x < kBoardCols; ++x)
-        for (int y = 0; y < kBoardRows; ++y) {
-            Jewel* j = jewelAt(x, y);
-            if (j->PowerUp == kNoPower) continue;
-            ++gifted;
-            ASSERT_TRUE(j->PowerUp == kRowLightning || j->PowerUp == kColumnLightning);
-            ASSERT_EQ(j->render()->childCount(), 1);
-            auto* marker = j->render()->GetChild(0);
-            EXPECT_EQ(marker->name, "LightningMarker(Clone)");
-            EXPECT_EQ(marker->localPosition, engine::Vec3(0, 0, -1.2f));
-            EXPECT_FLOAT_EQ(marker->localRotation, j->PowerUp == kRowLightning ? 110.0f : 20.0f);
-        }
-    EXPECT_EQ(gifted, 1);
+// One jewel gets the gift, and over many seeds both kinds of lightning are drawn.
+TEST(SpecialJewels, PowerGiftMarksOneJewelWithRowOrColumnLightning) {
+    int rows = 0, columns = 0;
+    for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE(seed);
+        PlayDriver d(seed);
+        startSettled(d, "t6_board");
+        Editor::addLighting();
+        int gifted = 0;
+        for (int x = 0; x < kBoardCols; ++x)
+            for (int y = 0; y < kBoardRows; ++y) {
+                Jewel* j = jewelAt(x, y);
+                if (j->PowerUp == kNoPower) continue;
+                ++gifted;
+                ASSERT_TRUE(j->PowerUp == kRowLightning || j->PowerUp == kColumnLightning);
+                (j->PowerUp == kRowLightning ? rows : columns) += 1;
+                ASSERT_EQ(j->render()->childCount(), 1);
+                auto* marker = j->render()->GetChild(0);
+                EXPECT_EQ(marker->name, "LightningMarker(Clone)");
+                EXPECT_EQ(marker->localPosition, engine::Vec3(0, 0, -1.2f));
+                EXPECT_FLOAT_EQ(marker->localRotation, j->PowerUp == kRowLightning ? 110.0f : 20.0f);
+            }
+        EXPECT_EQ(gifted, 1);
+    }
+    EXPECT_GT(rows, 0);
+    EXPECT_GT(columns, 0);
 }
 
 TEST(SpecialJewels, PowerGiftFindsNothingWhenEveryJewelHasAPower) {
