@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "support/Lodestar.h"
 #include "support/LoopbackServer.h"
@@ -26,10 +28,22 @@ struct CatalogueRunTest : ::testing::Test {
 
     void SetUp() override {
         fs::create_directories(dir / "bin");
-        // A stand-in for the desktop's page opener: it notes what it was given.
+        // A stand-in for the desktop's page opener: it notes what it was given. The game does not
+        // wait for its opener, so the note may come after the game has ended; it appears whole, as
+        // the stand-in's last act, and the test waits for it.
         const std::string opener = (dir / "bin" / "xdg-open").string();
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << (dir / "opened").string() << "\"\n";
+        const std::string note = (dir / "opened").string();
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" << note << ".$$\" && mv \"" << note << ".$$\" \""
+                              << note << "\"\n";
         chmod(opener.c_str(), 0755);
+    }
+    // What the stand-in opener was given, once it has finished ("" when it was not called within
+    // `seconds`).
+    std::string opened(double seconds) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!fs::exists(dir / "opened") && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return readFile(dir / "opened");
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string p(const char* name) { return (dir / name).string(); }
@@ -65,7 +79,7 @@ TEST_F(CatalogueRunTest, WithNoAddressAWholeRunSendsNoRequest) {
     auto end = nlohmann::json::parse(readFile(dir / "end.json"));
     EXPECT_EQ(end["scene"], "HomeScene");
     EXPECT_EQ(end["downloads"], 0);
-    EXPECT_NE(readFile(dir / "opened").find("/store/apps/developer"), std::string::npos) << r.output;
+    EXPECT_NE(opened(30).find("/store/apps/developer"), std::string::npos) << r.output;
     EXPECT_TRUE(proxy.requests().empty()) << proxy.requests().front();
 }
 
