@@ -128,13 +128,22 @@ protected:
         for (const char* tool : {"Xvfb", "xdotool"})
             if (!installed(tool))
                 GTEST_SKIP() << tool << " is not installed (tools/install-deps.sh --tests installs it)";
+        // An X server resets when its last client leaves and drops every client that is still
+        // connecting then: a test's quick xdotool call, or SDL's look at the display before it
+        // opens its own, would turn away the window manager or the game starting at that moment.
+        // -noreset keeps the display as it is for the whole test.
         xvfb_ = std::make_unique<Child>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "600x1000x24", "-nolisten", "tcp"},
+            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "600x1000x24", "-nolisten", "tcp",
+                                     "-noreset"},
             std::vector<std::string>{}, dir.file("xvfb.log"), dir.file("display"));
         ASSERT_TRUE(xvfb_->started());
         ASSERT_TRUE(eventually(30, [&] { return readFile(dir.file("display")).find('\n') != std::string::npos; }))
             << "Xvfb did not start: " << readFile(dir.file("xvfb.log"));
         display = ":" + readFile(dir.file("display")).substr(0, readFile(dir.file("display")).find('\n'));
+        // Nothing starts on the display before a client has opened it.
+        auto opens = [&] { return std::isdigit(static_cast<unsigned char>(xdotool("getdisplaygeometry")[0])) != 0; };
+        ASSERT_TRUE(eventually(30, opens))
+            << "the display " << display << " takes no client: " << readFile(dir.file("xvfb.log"));
     }
 
     // The game in a window on the private display, 480 x 800 unless `args` says otherwise.
