@@ -32,6 +32,7 @@ void LoseUI::Start() {
 }
 
 void LoseUI::Update() {
+    if (BackKeyToMenu()) return;
     if (!Input::pointerDown()) return;
     if (GameObject* over = TouchChecker(Input::pointerPosition())) ButtonAction(over->name);
 }

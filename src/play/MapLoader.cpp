@@ -108,6 +108,12 @@ void MapLoader::Scoreupdate() {
     if (!TextMenu.empty() && TextMenu[0]) TextMenu[0]->text = std::to_string(score);
 }
 
+void MapLoader::ShowBest(std::int64_t best) {
+    GameObject* screen = Object::Find("Screen");
+    auto* loader = screen ? screen->GetComponent<MapLoader>() : nullptr;
+    if (loader && loader->TextMenu.size() > 1 && loader->TextMenu[1]) loader->TextMenu[1]->text = std::to_string(best);
+}
+
 void MapLoader::NewClassicGame(int level) {
     Player record;
     record.Level = level;

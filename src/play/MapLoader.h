@@ -35,6 +35,8 @@ public:
     void setLvlabel();
     void showGoal();
     void Scoreupdate();
+    // The top bar's best score, when a win has raised it.
+    static void ShowBest(std::int64_t best);
 
     // A new classic game from classic level `level` with the score at 0: its record carries the
     // best classic score.

@@ -43,6 +43,9 @@ Menu* Menu::onTop() {
 
 void Menu::Start() {
     onetime = false;
+    // Every play starts with its clock stopped, whatever the last play left (a pause shown a
+    // second time, then "restart"): it runs from 5 s on, as in a fresh start.
+    isRun = false;
     if (MapLoader::Mode == 1) {
         value = kFullBar / MapLoader::time;
     } else {

@@ -19,7 +19,7 @@ void click() {
 void PauseUI::Start() {
     Editor::down = true;
     Time::setTimeScale(0);
-    Menu::isRun = false;
+    holdClock();
     if (MapLoader::Mode != 1 && Button.size() >= 3) {
         // Classic mode has no restart: the two other buttons share the row.
         if (GameObject* restart = Button[2].get()) restart->SetActive(false);
@@ -35,10 +35,12 @@ void PauseUI::Update() {
         Touch::isPause = false;
         Time::setTimeScale(1);
         shown = false;
+        clockHeld = false;
         if (GameObject* ui = pauseUI.get()) ui->SetActive(false);
         return;
     }
     const bool shownBefore = shown;
+    if (!shownBefore) holdClock();  // every showing stops the clock, not only the first
     shown = true;
     PressAndRelease();
     if (shownBefore && Input::backPressed() && Touch::isPause) {
@@ -48,10 +50,17 @@ void PauseUI::Update() {
     }
 }
 
+void PauseUI::holdClock() {
+    if (!clockHeld) clockWasRunning = Menu::isRun;
+    clockHeld = true;
+    Menu::isRun = false;
+}
+
 void PauseUI::resume() {
     Editor::down = false;
     Touch::isPause = false;
-    Menu::isRun = true;
+    Menu::isRun = clockWasRunning;
+    clockHeld = false;
     Time::setTimeScale(1);
     shown = false;
     if (GameObject* ui = pauseUI.get()) ui->SetActive(false);

@@ -19,5 +19,10 @@ private:
     // Whether the screen was up in the previous frame: the back key that has just opened it is
     // not also taken as the one that closes it.
     bool shown = false;
+    // Whether the clock ran when the screen came up: a pause while the board is still filling
+    // (or while a colour bomb sweeps) resumes with the clock stopped, as it was.
+    bool clockWasRunning = false;
+    bool clockHeld = false;
+    void holdClock();
     void resume();
 };

@@ -44,6 +44,12 @@ void ScreenButtons::unSelect() {
 
 void ScreenButtons::PressAndRelease() { ::PressAndRelease(*this); }
 
+bool ScreenButtons::BackKeyToMenu() {
+    if (!Input::backPressed()) return false;
+    ButtonAction("menu");
+    return true;
+}
+
 void ScreenButtons::MenuReturn() {
     if (MapLoader::Mode != 1) {
         SceneManager::LoadScene(GlobalConsts::SCENE_HOME);

@@ -35,6 +35,8 @@ protected:
     // Only the object under the pointer on the first frame of a hold counts; its action runs at
     // a release over that same object.
     void PressAndRelease();
+    // The end screens: the back key leaves as "menu" does. Whether it did.
+    bool BackKeyToMenu();
     void showSprite(int render, int sprite);
     // Index of the button with this name, or -1.
     int buttonIndex(const std::string& name) const;

@@ -38,6 +38,8 @@ void WinUI::Start() {
     StartCoroutine(countUp(score, best, b));
     setStar(score);
     SavePlayer();
+    // The top bar behind the panel shows the same best score as the panel.
+    MapLoader::ShowBest(best);
 }
 
 Routine WinUI::countUp(std::int64_t finalScore, std::int64_t best, std::int64_t bonus) {
@@ -58,7 +60,10 @@ Routine WinUI::countUp(std::int64_t finalScore, std::int64_t best, std::int64_t 
     setText(text, 2, bonus);
 }
 
-void WinUI::Update() { PressAndRelease(); }
+void WinUI::Update() {
+    if (BackKeyToMenu()) return;
+    PressAndRelease();
+}
 
 int WinUI::setStar(std::int64_t s) {
     stars = starsFor(s);
@@ -117,6 +122,7 @@ void WinUI::SavePlayer() {
     if (L - 1 < static_cast<int>(data.size())) data[L - 1] = played;
     if (hasNext) {
         if (L < static_cast<int>(data.size())) data[L].UnLocked = true;
+        wonLevel = played;
         MapLoader::MapPlayer = store.Maps[L];
         nextLevel = true;
     }
@@ -127,7 +133,10 @@ void WinUI::ButtonAction(const std::string& buttonname) {
         StartCoroutine(waittodo(0, 1, 0));
         MenuReturn();
     } else if (buttonname == "restart") {
+        // The level just won, again, for more stars: the save has already moved the play on to
+        // the next level, which is what "next" is for.
         StartCoroutine(waittodo(1, 3, 2));
+        if (nextLevel) MapLoader::MapPlayer = wonLevel;
         AdvertisementFirst(GlobalConsts::SCENE_PLAY);
     } else if (buttonname == "next") {
         StartCoroutine(waittodo(2, 5, 4));

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "play/ScreenButtons.h"
+#include "progress/Player.h"
 
 // The win screen: adds the time bonus, shows the final score, the best score and one to three
 // stars, saves the result and opens the next level. Buttons: "menu", "restart", "next".
@@ -15,6 +16,8 @@ public:
     std::int64_t score = 0;
     // Set when the save moved the play on to the next level's record (there is one).
     bool nextLevel = false;
+    // The level just won, with its new best values: what "restart" plays again.
+    Player wonLevel;
 
     void Start() override;
     void Update() override;

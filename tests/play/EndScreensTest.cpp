@@ -41,6 +41,12 @@ bool wentTo(PlayDriver& d, const std::string& scene) { return d.eng->sceneName()
 // A fresh play scene replaced the old one: its screens are hidden again.
 bool playRestarted(PlayDriver& d) { return d.eng->sceneName() == "PlayScene" && !d.find("WinUI") && !d.find("LoseUI"); }
 
+// The best score in the top bar.
+std::string topBarBest(PlayDriver& d) {
+    auto* o = findIn(d.find("top"), "best");
+    return o ? o->GetComponent<engine::TextLabel>()->text : "<none>";
+}
+
 void tap(PlayDriver& d, const char* button) {
     auto p = pixelOf(d.find(button));
     d.press(p.x, p.y);
@@ -140,27 +146,31 @@ TEST_F(EndScreens, TheWonLevelAndTheLevelItOpensAreOneStoreWrite) {
     EXPECT_TRUE(saved[7].UnLocked);
 }
 
-// After the win the play has moved on to the next level's record, so "menu", "next" and
-// "restart" act on it; the last level has no next one.
+// After the win the play has moved on to the next level's record, so "menu" and "next" act on
+// it, while "restart" plays the level just won again (for more stars); the last level has no next
+// one. The back key is "menu".
 TEST_F(EndScreens, WinningTheLastLevelsOfAWorldAndOfTheGame) {
     struct Case {
         int level;
-        const char* button;
-        int playsNext;        // the level "restart" or "next" plays, or 0
+        const char* button;   // nullptr: the back key
+        int plays;            // the level "restart" or "next" plays, or 0
         const char* scene;    // or the scene it goes to
         int world;            // the level list it opens (menu)
     };
     const Case cases[] = {
-        {99, "menu", 0, "MapSelect", 1},     {99, "next", 100, "", 0},      {99, "restart", 100, "", 0},
-        {296, "menu", 0, "MapSelect", 2},    {296, "next", 297, "", 0},     {296, "restart", 297, "", 0},
+        {99, "menu", 0, "MapSelect", 1},     {99, "next", 100, "", 0},      {99, "restart", 99, "", 0},
+        {99, nullptr, 0, "MapSelect", 1},
+        {296, "menu", 0, "MapSelect", 2},    {296, "next", 297, "", 0},     {296, "restart", 296, "", 0},
         {297, "menu", 0, "MapSelect", 2},    {297, "next", 0, "HomeScene", 0}, {297, "restart", 297, "", 0},
+        {297, nullptr, 0, "MapSelect", 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.level) + " " + c.button);
+        SCOPED_TRACE(std::to_string(c.level) + " " + (c.button ? c.button : "back key"));
         SetUp();
         d = PlayDriver(4);
         playLevel(c.level);
         win(40.0f, 50000);
+        EXPECT_EQ(topBarBest(d), "70000") << "the top bar behind the panel shows the new best too";
         const std::vector<Player> saved = savedList();
         ASSERT_EQ(saved.size(), 297u) << "no record after the last level";
         EXPECT_EQ(saved[c.level - 1].HightScore, 70000) << "the win is saved, the last level's too";
@@ -171,10 +181,19 @@ TEST_F(EndScreens, WinningTheLastLevelsOfAWorldAndOfTheGame) {
         EXPECT_EQ(MapLoader::MapPlayer.Level, std::min(c.level + 1, 297));
 
         const int ads = adRequests(d);
-        tap(d, c.button);
-        if (c.playsNext) {
+        if (c.button) {
+            tap(d, c.button);
+        } else {
+            d.back();
+            d.frames(1);
+        }
+        if (c.plays) {
             EXPECT_TRUE(playRestarted(d));
-            EXPECT_EQ(MapLoader::MapPlayer.Level, c.playsNext);
+            EXPECT_EQ(MapLoader::MapPlayer.Level, c.plays);
+            if (c.plays == c.level) {
+                EXPECT_EQ(MapLoader::MapPlayer.HightScore, 70000) << "with the best score just saved";
+                EXPECT_EQ(topBarBest(d), "70000");
+            }
             EXPECT_EQ(adRequests(d), ads + 1) << "an advertisement first";
         } else {
             EXPECT_TRUE(wentTo(d, c.scene));
@@ -307,9 +326,10 @@ TEST_F(EndScreens, TheLoseScreensButtonsActAtOnce) {
         bool classic;
         const char* button;
     };
-    const Case cases[] = {{false, "restart"}, {false, "menu"}, {true, "restart"}, {true, "menu"}};
+    const Case cases[] = {{false, "restart"}, {false, "menu"}, {false, nullptr},
+                          {true, "restart"},  {true, "menu"},  {true, nullptr}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.classic ? "classic " : "level ") + c.button);
+        SCOPED_TRACE(std::string(c.classic ? "classic " : "level ") + (c.button ? c.button : "back key"));
         SetUp();
         d = PlayDriver(5);
         Settings::SetString("ClassicHightScore", "777");
@@ -324,10 +344,14 @@ TEST_F(EndScreens, TheLoseScreensButtonsActAtOnce) {
         touch()->LoseUI->SetActive(true);
         d.frames(1);
         const int ads = adRequests(d);
-        const auto p = pixelOf(d.find(c.button));
-        d.press(p.x, p.y);  // no release needed
+        if (c.button) {
+            const auto p = pixelOf(d.find(c.button));
+            d.press(p.x, p.y);  // no release needed
+        } else {
+            d.back();  // as "menu"
+        }
         d.frames(1);
-        if (std::string(c.button) == "menu") {
+        if (!c.button || std::string(c.button) == "menu") {
             EXPECT_TRUE(wentTo(d, c.classic ? "HomeScene" : "MapSelect"));
             if (!c.classic) {
                 EXPECT_EQ(WorldData::world, 1);
@@ -459,6 +483,43 @@ TEST_F(EndScreens, ThePauseScreensButtonsAndTheBackKey) {
             EXPECT_EQ(d.find("PauseUI"), nullptr);
             EXPECT_EQ(engine::Time::timeScale(), 1.0f);
         }
+    }
+}
+
+// The clock of a play starts 5 s after its scene loads, however the play was reached: a restart
+// from a pause screen shown for the second time, or a pause and resume while the board fills.
+TEST_F(EndScreens, EveryStartOfAPlayBeginsItsClockWhereAFreshStartDoes) {
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "pause, resume, pause, restart" : "pause and resume while the board fills");
+        SetUp();
+        d = PlayDriver(4);
+        playLevel(12);
+        if (restart) {
+            for (int i = 0; i < 3; ++i) {  // pause, resume, pause
+                d.back();
+                d.frames(2);
+            }
+            ASSERT_NE(d.find("PauseUI"), nullptr);
+            tap(d, "restart");
+            ASSERT_TRUE(playRestarted(d));
+        } else {
+            d.loadScene("PlayScene");
+            d.frames(1);
+        }
+        d.seconds(2.0f);
+        if (!restart) {
+            d.back();
+            d.seconds(1.0f);
+            d.back();
+            d.frames(1);
+            ASSERT_EQ(d.find("PauseUI"), nullptr);
+        }
+        d.seconds(1.8f);  // 3.8 s of game time: the board is filled, the clock has not started
+        EXPECT_FALSE(Menu::isRun);
+        EXPECT_FLOAT_EQ(MapLoader::time, 200.0f);
+        d.seconds(restart ? 1.5f : 2.5f);  // past 5 s of game time (the pause stood still)
+        EXPECT_TRUE(Menu::isRun);
+        EXPECT_LT(MapLoader::time, 200.0f);
     }
 }
 
