@@ -17,6 +17,8 @@ void PageTouch::TouchProcess() {
     if (Input::pointerDown()) {
         isHold = true;
         isMove = false;
+        paged = false;
+        ++hold_;
         previuosPosition = Input::pointerPosition();
     } else if (Input::pointerUp()) {
         isHold = false;
@@ -29,13 +31,14 @@ void PageTouch::TouchProcess() {
         const float dx = Input::pointerPosition().x - previuosPosition.x;
         if (std::fabs(dx) > kSwipePixels) {
             isMove = true;
-            // The index follows when the slide ends; until then a swipe seen again writes the
-            // same target, indicator and page again.
+            // The index follows when the slide ends. A hold turns one page at most: a long, fast
+            // swipe held at its end is still one swipe, even once its slide has ended.
             const int index = pageIndex();
             int page = -1;
             if (dx < 0 && index <= lastPage() - 1) page = index + 1;
             else if (dx > 0 && index >= 1) page = index - 1;
-            if (page >= 0) {
+            if (page >= 0 && !paged) {
+                paged = true;
                 ButtonBotSetting(page);
                 slideTo(page);
             }
@@ -63,14 +66,17 @@ Routine PageTouch::refreshPreMousePosition() {
     // Where the pointer is now becomes the reference 0.4 s later: one routine a held frame, so the
     // reference is where the pointer was 0.4 s ago.
     const Vec3 now = Input::pointerPosition();
+    const int hold = hold_;
     co_await wait(0.4f);
-    previuosPosition = now;
+    // The reference of a new hold starts at its own press, not where the last swipe went.
+    if (hold == hold_) previuosPosition = now;
 }
 
 void PageTouch::describe(FieldVisitor& v) {
     v.field("isHold", isHold);
     v.field("previuosPosition", previuosPosition);
     v.field("isMove", isMove);
+    v.field("paged", paged);
     v.ref("worldparent", worldparent);
     v.refs("botButton", botButton);
 }

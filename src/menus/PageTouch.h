@@ -12,6 +12,7 @@ public:
     bool isHold = false;
     engine::Vec3 previuosPosition{0, 0, 0};  // reference pointer position for swipes (pixels)
     bool isMove = false;                    // this hold was a swipe: its release is no tap
+    bool paged = false;                     // this hold has turned its page: one swipe, one page
     ObjRef worldparent;                     // the strip (carries its mover)
     std::vector<ObjRef> botButton;          // one indicator per page
     std::vector<engine::Sprite> botButtonSprite;  // [0] another page, [1] the page shown
@@ -32,4 +33,7 @@ protected:
     // Starts the strip's slide to `page` and stores the page for the next visit.
     virtual void slideTo(int page) = 0;
     virtual const char* backScene() const = 0;
+
+private:
+    int hold_ = 0;  // counts the holds, so a reference meant for an earlier one is dropped
 };

@@ -110,26 +110,49 @@ TEST_F(Selection, ThePageIsStoredAtTheSwipeAndTheIndexFollowsWhenTheStripArrives
     d.seconds(0.4f);
     EXPECT_FLOAT_EQ(strip("WorldStrip")->localPosition.x, -5);
     EXPECT_EQ(WorldTouch::WorldIndex, 1);
-    // The hold goes on moving: once the reference has caught up, it pages again from the new page.
+    // The hold goes on moving after its slide has ended: one swipe turns one page, however long.
     d.eng->input.pointer = {160, 700, 0};
     d.seconds(0.2f);
-    EXPECT_EQ(Settings::GetInt("WORLD"), 2);
-    d.seconds(0.8f);
-    EXPECT_EQ(WorldTouch::WorldIndex, 2);
-    // No page past the last; the release of a swipe is no tap.
     d.eng->input.pointer = {100, 700, 0};
-    d.seconds(0.5f);
-    EXPECT_EQ(Settings::GetInt("WORLD"), 2);
+    d.seconds(0.8f);
+    EXPECT_EQ(Settings::GetInt("WORLD"), 1);
+    EXPECT_EQ(WorldTouch::WorldIndex, 1);
+    // The release of a swipe is no tap.
     d.release(100, 700);
     d.frames(2);
     EXPECT_EQ(d.eng->sceneName(), "WorldSelect");
 
     // Left during a slide, the scene reopens at the new page.
-    swipe(300, 60);
-    EXPECT_EQ(Settings::GetInt("WORLD"), 1);
+    d.seconds(1);
+    swipe(300, -60);
+    EXPECT_EQ(Settings::GetInt("WORLD"), 2);
     open("WorldSelect");
-    EXPECT_EQ(WorldTouch::WorldIndex, 1);
-    EXPECT_FLOAT_EQ(strip("WorldStrip")->localPosition.x, -5);
+    EXPECT_EQ(WorldTouch::WorldIndex, 2);
+    EXPECT_FLOAT_EQ(strip("WorldStrip")->localPosition.x, -10);
+}
+
+// A fast, long swipe held still at its end turns one page, and so does one the other way; a tap
+// right after a swipe turns none (the swipe's trailing reference is not the tap's). On the world
+// strip and on the level pages.
+TEST_F(Selection, OneSwipeTurnsOnePage) {
+    for (const char* scene : {"WorldSelect", "MapSelect"}) {
+        SCOPED_TRACE(scene);
+        const bool worlds = std::string(scene) == "WorldSelect";
+        auto page = [&] { return worlds ? WorldTouch::WorldIndex : SelectMapTouch::GroupIndex; };
+        Settings::DeleteKey("WORLD");
+        Settings::DeleteKey(SelectMapTouch::PageKey(1));
+        WorldData::world = 0;
+        open(scene);
+        swipe(400, -300, 10, 40);  // 300 pixels in 0.17 s, then held for two thirds of a second
+        EXPECT_EQ(page(), 1);
+        tapAt({400, 700, 0});      // where the swipe began, at once
+        d.seconds(1);
+        EXPECT_EQ(page(), 1);
+        EXPECT_EQ(d.eng->sceneName(), scene);
+        swipe(100, 300, 10, 40);
+        d.seconds(1);
+        EXPECT_EQ(page(), 0);
+    }
 }
 
 TEST_F(Selection, TheWorldStripOvershootsItsTargetAndTheGroupStripStopsOnIt) {
