@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --preset release
-cmake --build --preset release
+cmake --build --preset release --target lodestar  # the game alone; the test command builds the rest
 exec build/release/lodestar "$@"
