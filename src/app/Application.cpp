@@ -76,6 +76,9 @@ engine::backends::RenderConfig renderConfig(engine::Engine& eng, float density) 
     return rc;
 }
 
+// What the window says for a second when F9 has kept the session; the log names the file.
+constexpr const char* kRecordingSaved = "Recording saved";
+
 // F9: the recent session, kept in the data folder for a bug report. Returns what the window says.
 std::string keepRecording(const engine::Recorder& recorder, engine::Engine& eng, const std::string& dataDir) {
     std::string error;
@@ -85,14 +88,13 @@ std::string keepRecording(const engine::Recorder& recorder, engine::Engine& eng,
         return "F9: could not keep the recording (see the log)";
     }
     const std::string frames = std::to_string(recorder.ringFrames()) + " frames";
-    const std::string name = path.substr(path.find_last_of('/') + 1);
     if (recorder.ringFirstFrame() == 1) {
-        engine::Log::Info("kept the session so far (" + frames + ") in " + path);
-        return "F9: kept " + name + " in the data folder";
+        engine::Log::Info("recording saved: the session so far (" + frames + ") in " + path);
+    } else {
+        engine::Log::Info("recording saved: the last " + frames + " of the session in " + path +
+                          "; the session is longer than that, so the file shows what happened but cannot be replayed");
     }
-    engine::Log::Info("kept the last " + frames + " of the session in " + path +
-                      "; the session is longer than that, so the file shows what happened but cannot be replayed");
-    return "F9: kept the last " + frames + " as " + name + " (too long to replay)";
+    return kRecordingSaved;
 }
 
 }  // namespace
@@ -217,7 +219,9 @@ int run(const CommandLine& cl) {
         if (recorder) store = recorder->watchSettings(std::move(store));
         if (store) eng.setSettings(std::move(store));
     }
-    if (!replay) eng.setPlatform(engine::backends::createPlatform());  // a replay opens no browser pages
+    // A replay opens no browser pages.
+    if (replay) eng.setPlatform(std::make_unique<engine::ReplayPlatform>());
+    else eng.setPlatform(engine::backends::createPlatform());
     // A replay downloads nothing: its downloads come back from the recording, in the same frames.
     if (replay) eng.downloads().setDownloader(replay->downloader());
     else if (recorder) eng.downloads().setDownloader(recorder->watchDownloads(engine::backends::createDownloader()));
@@ -280,7 +284,7 @@ int run(const CommandLine& cl) {
                 if (dt > longest) dt = longest;
                 if (recorder && window->functionKey(9)) {
                     notice = keepRecording(*recorder, eng, dataDir);
-                    noticeUntil = now + 4;
+                    noticeUntil = now + (notice == kRecordingSaved ? 1 : 4);  // a failure stays to be read
                 }
             }
             if (replay) {

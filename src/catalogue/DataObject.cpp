@@ -2,6 +2,7 @@
 
 #include "engine/Api.h"
 #include "engine/DataFile.h"
+#include "menus/Notice.h"
 
 using namespace engine;
 
@@ -25,7 +26,9 @@ Routine DataObject::LoadImageInternet(std::string url) {
     if (auto* i = icon.get()) i->sprite = texture.sprite;
 }
 
-void DataObject::OnClick() { OS::OpenURL(url); }
+void DataObject::OnClick() {
+    if (!OS::OpenURL(url)) Notice::Show(Notice::StorePageFailed());
+}
 
 std::string DataObject::Shown(const std::string& title) {
     // Characters are counted as UTF-8 sequences (the reader has checked the text is UTF-8);

@@ -75,6 +75,11 @@ bool OS::OpenURL(const std::string& url) {
     return platform->launchUrl(url);
 }
 
+int OS::TakeFailedOpens() {
+    auto* platform = Engine::current().platform();
+    return platform ? platform->takeFailedLaunches() : 0;
+}
+
 void Log::Info(const std::string& message) {
     std::cerr << "[info] " << message << "\n";
     if (Engine::hasCurrent()) Engine::current().logLines.push_back("info: " + message);

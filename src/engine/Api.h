@@ -96,6 +96,8 @@ struct Advertising {
 struct OS {
     // Opens http and https addresses only; anything else is refused and logged.
     static bool OpenURL(const std::string& url);
+    // How many pages opened since the last call could not be shown after all (see Platform).
+    static int TakeFailedOpens();
     static void Quit(int code = 0) { Engine::current().quit(code); }
 };
 

@@ -52,6 +52,16 @@ public:
     virtual ~Platform() = default;
     // Starts the system's URL opener without a shell; false when it could not be started.
     virtual bool launchUrl(const std::string& url) = 0;
+    // How many openers started since the last call have given up since (no browser to hand the
+    // page to). An opener reports late, so this is asked again and again.
+    virtual int takeFailedLaunches() { return 0; }
+};
+
+// For replays: opens nothing, and answers as the session's own desktop almost always did (the
+// page opened), so a replayed tap on a store page goes the way it went when it was recorded.
+class ReplayPlatform : public Platform {
+public:
+    bool launchUrl(const std::string&) override { return true; }
 };
 
 // Whether `url` is an http or https address with a host, free of spaces and control characters:

@@ -4,6 +4,7 @@
 #include "catalogue/CataloguePanel.h"
 #include "engine/Api.h"
 #include "menus/Music.h"
+#include "menus/Notice.h"
 #include "menus/Sound.h"
 #include "menus/brScale.h"
 #include "menus/button.h"
@@ -21,6 +22,11 @@ bool soundOn() { return Sound::SwitchOn("sound"); }
 
 void click() {
     if (Sound* s = Sound::get()) s->click();
+}
+
+// No browser to open it in (or an address that is no web page's): the player is told.
+void openStorePage(const std::string& url) {
+    if (!OS::OpenURL(url)) Notice::Show(Notice::StorePageFailed());
 }
 }  // namespace
 
@@ -99,10 +105,13 @@ void Menumove::ButtonAction(const std::string& buttonname) {
     } else if (buttonname == "more") {
         // With a games catalogue set, "more" shows it in the more-games panel; without one it is
         // the store page of the maker's games, and nothing is downloaded.
-        if (CatalogueAddress::Get().empty()) OS::OpenURL(Settings::GetString(kDeveloperPageKey, kDeveloperPage));
+        if (CatalogueAddress::Get().empty()) openStorePage(Settings::GetString(kDeveloperPageKey, kDeveloperPage));
         else CataloguePanel::Open();
+    } else if (buttonname == "emblem" || buttonname == "grip") {
+        click();
+        SlideBar();
     } else if (buttonname == "rate") {
-        OS::OpenURL(Settings::GetString(kGamePageKey, kGamePage));
+        openStorePage(Settings::GetString(kGamePageKey, kGamePage));
     }
 }
 
@@ -115,6 +124,11 @@ Routine Menumove::waittodo(int render, int sprite, int sprite1) {
 void Menumove::classicmode() {
     MapLoader::NewClassicGame();
     ScreenButtons::AdvertisementFirst(GlobalConsts::SCENE_PLAY);
+}
+
+void Menumove::SlideBar() {
+    StartCoroutine(move());  // reads isMove in its first step, which runs at once
+    isMove = !isMove;
 }
 
 Routine Menumove::move() {

@@ -44,6 +44,9 @@ public:
     void classicmode();
     engine::Routine waittodo(int render, int sprite, int sprite1);
     engine::Routine move();
+    // Slides the bottom bar out, or back in when it is out (the scene opens it as the menu appears;
+    // the emblem at its left end and the grip at its right end do it at a tap).
+    void SlideBar();
 
     void describe(engine::FieldVisitor& v) override;
 

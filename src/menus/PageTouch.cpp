@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/Api.h"
+#include "menus/Notice.h"
+#include "menus/Sound.h"
 
 using namespace engine;
 
@@ -70,6 +72,12 @@ Routine PageTouch::refreshPreMousePosition() {
     co_await wait(0.4f);
     // The reference of a new hold starts at its own press, not where the last swipe went.
     if (hold == hold_) previuosPosition = now;
+}
+
+void PageTouch::AnswerLocked(GameObject* lockedThing, const std::string& line) {
+    if (auto* shake = lockedThing ? lockedThing->GetComponent<ClipPlayer>() : nullptr) shake->Play("locked_shake");
+    if (Sound* s = Sound::get()) s->locked();
+    Notice::Show(line);
 }
 
 void PageTouch::describe(FieldVisitor& v) {

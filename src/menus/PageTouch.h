@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -33,6 +34,8 @@ protected:
     // Starts the strip's slide to `page` and stores the page for the next visit.
     virtual void slideTo(int page) = 0;
     virtual const char* backScene() const = 0;
+    // A tap on something locked: it shakes, the locked sound plays and `line` says what opens it.
+    static void AnswerLocked(engine::GameObject* lockedThing, const std::string& line);
 
 private:
     int hold_ = 0;  // counts the holds, so a reference meant for an earlier one is dropped

@@ -4,6 +4,7 @@
 
 #include "engine/Api.h"
 #include "menus/GroupMove.h"
+#include "menus/Notice.h"
 #include "play/MapLoader.h"
 #include "play/ScreenButtons.h"
 #include "progress/WorldData.h"
@@ -38,6 +39,15 @@ const char* SelectMapTouch::backScene() const { return GlobalConsts::SCENE_WORD_
 void SelectMapTouch::ClickProcess(GameObject* obj) {
     if (obj->name.find("level1") != std::string::npos) StartCoroutine(waitToloadlevel(obj));
     else if (obj->name.find("btn_back") != std::string::npos) StartCoroutine(waitback(obj));
+    else if (obj->name == "locked") answerLockedLevel(obj->parent());
+}
+
+void SelectMapTouch::answerLockedLevel(GameObject* button) {
+    // A locked level opens when the one before it is won; the first of a world opens with the
+    // world, which a player can only reach open.
+    const level* record = button ? button->GetComponent<level>() : nullptr;
+    if (!record) return;
+    AnswerLocked(button, Notice::LockedLevel(std::max(record->lvshow - 1, 1)));
 }
 
 void SelectMapTouch::worldsetposistion(int index) {

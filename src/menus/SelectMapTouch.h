@@ -20,6 +20,8 @@ public:
     void worldsetposistion(int index);
     engine::Routine waitback(engine::GameObject* obj);
     engine::Routine waitToloadlevel(engine::GameObject* obj);
+    // A tap on a locked level button.
+    void answerLockedLevel(engine::GameObject* button);
 
     static void describeStatics(engine::FieldVisitor& v);
 

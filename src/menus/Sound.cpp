@@ -43,6 +43,7 @@ void Sound::pass() { play(8, "pass"); }
 void Sound::fail() { play(9, "fail"); }
 void Sound::tick() { play(10, "tick"); }
 void Sound::star() { play(11, "star"); }
+void Sound::locked() { play(12, "locked"); }
 
 bool Sound::SwitchOn(const char* key) { return Settings::GetString(key, "ON") == "ON"; }
 

@@ -13,7 +13,7 @@ public:
     // it at every start; a play started straight from the command line does it once).
     static inline bool switchesApplied = false;
 
-    std::vector<std::string> aclip;  // clip names by index: the ten effects, the clock's tick, the star
+    std::vector<std::string> aclip;  // clip names by index: the ten effects, the clock's tick, the star, the locked tap
 
     void Awake() override;
     void jewelclr();
@@ -28,6 +28,7 @@ public:
     void fail();
     void tick();  // a second of the last ten on the clock
     void star();  // an earned star lands on the win screen
+    void locked();  // a locked world or level was tapped
     // Plays effect `index`, recorded under `name` whether or not sound is on.
     void play(int index, const char* name);
     // The live instance or nullptr (so callers can ask for an effect in any scene).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Api.h"
+#include "menus/Notice.h"
 #include "menus/SelectMapTouch.h"
 #include "menus/WorldMove.h"
 #include "progress/WorldData.h"
@@ -40,6 +41,11 @@ void WorldTouch::ClickProcess(GameObject* obj) {
             return;
         }
     if (obj->name == "back") StartCoroutine(waitback(obj));
+    // A locked world's cover: the world opens when the last level of the one before it is won.
+    if (obj->name == "cover" && obj->parent())
+        for (int w = 1; w < 3; ++w)
+            if (obj->parent()->name == kWorlds[w] && w - 1 < static_cast<int>(titlename.size()))
+                AnswerLocked(obj->parent(), Notice::LockedWorld(titlename[w - 1]));
 }
 
 void WorldTouch::ButtonBotSetting(int index) {

@@ -8,6 +8,10 @@ using namespace engine;
 
 void loadingwait::Start() { StartCoroutine(LoadLevelByFade()); }
 
+void loadingwait::Update() {
+    if (Input::pointerDown()) SceneManager::LoadScene(GlobalConsts::SCENE_HOME);
+}
+
 Routine loadingwait::LoadLevelByFade() {
     co_await wait(3.6f);
     float fadeTime = 0;

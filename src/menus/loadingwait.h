@@ -5,5 +5,7 @@
 class loadingwait : public engine::BehaviourT<loadingwait> {
 public:
     void Start() override;
+    // A tap skips the wait: the home menu at once.
+    void Update() override;
     engine::Routine LoadLevelByFade();
 };

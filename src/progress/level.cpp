@@ -10,20 +10,23 @@ using namespace engine;
 void level::Start() {
     GameObject* self = gameObject();
     TextLabel* number = self->childCount() > 1 ? self->GetChild(1)->GetComponent<TextLabel>() : nullptr;
+    const int L = map.Level;
+    lvshow = L <= 99 ? L : L <= 198 ? L - 99 : L - 198;
+    if (number) number->text = std::to_string(lvshow);
+    if (GameObject* tap = lockedTap.get()) tap->SetActive(!map.UnLocked);
     if (map.UnLocked) {
         // A star count outside 0-3 (hand-edited progress) shows the nearest rating.
         const int stars = std::clamp(map.Stars, 0, 3);
         if (auto* s = star.get(); s && stars < static_cast<int>(starSprite.size()))
             if (auto* display = s->GetComponent<SpriteDisplay>()) display->sprite = starSprite[stars];
-        const int L = map.Level;
-        lvshow = L <= 99 ? L : L <= 198 ? L - 99 : L - 198;
-        if (number) number->text = std::to_string(lvshow);
     } else {
+        // Locked: the padlock look with the number dimmed, so a page of locked levels still reads
+        // as numbered places. The button itself cannot be tapped; `lockedTap` answers instead.
         if (auto* display = self->GetComponent<SpriteDisplay>(); display && mapsprite.size() > 1)
             display->sprite = mapsprite[1];
         if (auto* s = star.get()) s->SetActive(false);
         if (auto* collider = self->GetComponent<BoxCollider>()) collider->enabled = false;
-        if (number) number->text = "";
+        if (number) number->color = lockedNumber;
     }
 }
 
@@ -31,4 +34,5 @@ void level::describe(FieldVisitor& v) {
     describePlayer(v, "map", map);
     v.ref("star", star);
     v.field("lvshow", lvshow);
+    v.ref("lockedTap", lockedTap);
 }

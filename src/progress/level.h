@@ -14,6 +14,8 @@ public:
     std::vector<engine::Sprite> mapsprite;    // [1] the locked look
     std::vector<engine::Sprite> starSprite;   // by star count 0-3
     int lvshow = 0;                           // number within the world, 1-99
+    ObjRef lockedTap;                         // takes the taps of a locked button (its own collider is off)
+    engine::Color lockedNumber{1, 1, 1, 0.5f};  // the number's colour on a locked button
 
     void Start() override;
 

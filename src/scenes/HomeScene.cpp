@@ -33,7 +33,7 @@ class OpenSlideOut : public BehaviourT<OpenSlideOut> {
 public:
     Ref<Menumove> menu;
     void Start() override {
-        if (Menumove* m = menu.get()) m->StartCoroutine(m->move());
+        if (Menumove* m = menu.get()) m->SlideBar();
     }
 };
 
@@ -86,11 +86,15 @@ void buildHomeScene(Engine&) {
     panel->localPosition = {0.28f, 0, 0};
     panel->AddComponent<::button>();
     spriteObject(panel, "look", "slide_panel", {kTabRight - 5.3f - 0.3f, 0, 0});
+    // The grip on the tab and the emblem at the bar's other end slide it in and out.
+    auto* grip = Object::Create("grip", panel);
+    grip->localPosition = {kTabRight - 5.3f - 0.3f, 0, 0};
+    grip->AddComponent<BoxCollider>()->size = {0.7f, 1.1f};
     auto* more = barButton(bar, "more", "btn_more");
     auto* music = barButton(bar, "music", "btn_music_on");
     auto* rate = barButton(bar, "rate", "btn_rate");
     auto* sound = barButton(bar, "sound", "btn_sound_on");
-    spriteObject(bar, "emblem", "menu_emblem", {0, 0, 0});
+    spriteObject(bar, "emblem", "menu_emblem", {0, 0, 0})->AddComponent<BoxCollider>()->size = {0.9f, 0.9f};
 
     auto* controls = Object::Create("Menu");
     auto* menu = controls->AddComponent<Menumove>();
@@ -112,6 +116,7 @@ void buildHomeScene(Engine&) {
 
     cataloguePanel();  // opened by "more" when there is a games catalogue
 
+    noticeLine(2.35f);  // what a tap did, when it is not plain to see
     audioObjects();
 }
 

@@ -41,8 +41,14 @@ GameObject* makeLevelButton(Engine& eng) {
     auto* stars = spriteObject(t, "star", "stars_0", {0, -0.46f, -0.1f}, {1.0f, 1.0f, 1});
     label(t, "number", "", {0, 0.07f, -0.1f}, 0.52f);
     animator(t, "button_press", false);
+    t->AddComponent<ClipPlayer>();  // a locked button shakes when tapped
+    // Over a locked button (whose own collider is off): takes its taps, to say what opens it.
+    auto* lockedTap = Object::Create("locked", t);
+    lockedTap->AddComponent<BoxCollider>();
     auto* b = t->AddComponent<level>();
     b->star = ObjRef(stars);
+    b->lockedTap = ObjRef(lockedTap);
+    b->lockedNumber = {0.2f, 0.22f, 0.32f, 0.55f};
     b->mapsprite = {"level_button", "level_button_locked"};
     b->starSprite = {"stars_0", "stars_1", "stars_2", "stars_3"};
     return t;
@@ -84,6 +90,7 @@ void buildMapSelect(Engine& eng) {
     for (int i = 0; i < 5; ++i) touch->botButton.push_back(ObjRef(dots->GetChild(i)));
     touch->botButtonSprite = {"page_dot_other", "page_dot_current"};
 
+    noticeLine(2.25f);  // what a tap did, when it is not plain to see
     audioObjects();
 }
 

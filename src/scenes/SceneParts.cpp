@@ -3,6 +3,7 @@
 #include "menus/BGScaler.h"
 #include "menus/CanvasScale.h"
 #include "menus/Music.h"
+#include "menus/Notice.h"
 #include "menus/Sound.h"
 
 using namespace engine;
@@ -58,6 +59,15 @@ GameObject* pageDots(GameObject* parent, int pages, float y) {
     return dots;
 }
 
+void noticeLine(float y) {
+    auto* fit = canvasGroup(screenCanvas(nullptr, -9), "NoticeFit", {0, -5});
+    auto* plate = spriteObject(fit, "plate", "notice_plate", {0, y, 0});
+    animator(plate, "notice");
+    auto* notice = Object::Create("Notice")->AddComponent<Notice>();
+    notice->plate = ObjRef(plate);
+    notice->line = Ref<TextLabel>(label(plate, "line", "", {0, 0.01f, -0.1f}, 0.3f));
+}
+
 void audioObjects() {
     auto* musicObj = Object::Create("Music");
     auto* musicSource = musicObj->AddComponent<AudioSource>();
@@ -68,7 +78,8 @@ void audioObjects() {
     auto* soundObj = Object::Create("Sound");
     soundObj->AddComponent<AudioSource>()->loop = false;
     soundObj->AddComponent<Sound>()->aclip = {"jewelclr", "boom",     "bliz",  "elec", "unswap", "icecash",
-                                              "lockcash", "click", "pass", "fail", "tick",  "star"};
+                                              "lockcash", "click", "pass", "fail", "tick",  "star",
+                                              "locked"};
 }
 
 GameObject* background(const std::string& sprite, float z) {

@@ -26,6 +26,8 @@ engine::GameObject* backButton(engine::GameObject* parent, const std::string& na
 engine::GameObject* pageDots(engine::GameObject* parent, int pages, float y);
 // The three worlds' names, by world index.
 inline const char* const kWorldNames[] = {"Dawn Meadow", "Deep Sea", "Night Sky"};
+// The scene's notice line (see Notice), at height y above the bottom edge, in front of everything.
+void noticeLine(float y);
 // The music and sound players; they survive scene loads, and a second copy removes itself.
 void audioObjects();
 

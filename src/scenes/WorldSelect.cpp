@@ -28,7 +28,9 @@ GameObject* makeWorld(GameObject* page, int w) {
     auto* world = button(page, "World" + std::to_string(w + 1), "world_" + std::to_string(w + 1), {0, 0.8f, 0},
                          {3.6f, 3.6f});
     world->localScale = {0.85f, 0.85f, 1};
-    spriteObject(world, "cover", "world_cover", {0, 0, -0.1f});
+    world->AddComponent<ClipPlayer>();  // a locked world shakes when tapped
+    // The cover takes the taps of a locked world (whose own collider is off), to say what opens it.
+    spriteObject(world, "cover", "world_cover", {0, 0, -0.1f})->AddComponent<BoxCollider>()->size = {3.6f, 3.6f};
     // The count on its plate: one object, so the plate is drawn first and the count over it.
     auto* counter = label(world, "counter", "", {0, -2.35f, -0.2f}, 0.38f / 1.1f);
     counter->gameObject()->localScale = {1.1f, 1.1f, 1};
@@ -69,6 +71,7 @@ void buildWorldSelect(Engine&) {
     for (int w = 1; w <= 3; ++w) touch->titlesprite.push_back("world_title_" + std::to_string(w));
     touch->titlename.assign(std::begin(kWorldNames), std::end(kWorldNames));
 
+    noticeLine(2.1f);  // what a tap did, when it is not plain to see
     audioObjects();
 }
 

@@ -231,6 +231,8 @@ TEST_F(WindowReplayTest, ASwapPlayedInAWindowReplaysHeadlessToTheSameStates) {
     xdotool("windowfocus --sync " + window + " key F9");
     const std::string kept = dir.file("data/recordings");
     ASSERT_TRUE(eventually(30, [&] { return fs::exists(kept) && !fs::is_empty(kept); }));
+    EXPECT_TRUE(eventually(30, [&] { return readFile(dir.file("window.log")).find("recording saved") != std::string::npos; }))
+        << "the log names the file kept";
 
     auto status = game->wait(120);
     ASSERT_TRUE(status) << "the window session did not end";

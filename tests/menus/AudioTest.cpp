@@ -51,7 +51,7 @@ TEST(Audio, EveryEffectPlaysItsOwnClipAndSoundOffDropsThem) {
         {&Sound::elec, "elec", 3},         {&Sound::unSwap, "unSwap", 4},     {&Sound::icecash, "icecash", 5},
         {&Sound::lockcash, "lockcash", 6}, {&Sound::click, "click", 7},       {&Sound::pass, "pass", 8},
         {&Sound::fail, "fail", 9},         {&Sound::tick, "tick", 10},
-        {&Sound::star, "star", 11},
+        {&Sound::star, "star", 11},        {&Sound::locked, "locked", 12},
     };
     resetPlayStatics();
     PlayDriver d(1);
@@ -59,7 +59,7 @@ TEST(Audio, EveryEffectPlaysItsOwnClipAndSoundOffDropsThem) {
     d.frames(2);
     Sound* s = Sound::sound.get();
     ASSERT_TRUE(s);
-    ASSERT_EQ(s->aclip.size(), 12u);
+    ASSERT_EQ(s->aclip.size(), 13u);
     for (bool on : {true, false}) {
         Sound::isSound = on;
         for (auto& e : effects) {

@@ -2,6 +2,8 @@
 // switches, the store pages, classic mode and the back key.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "input/TouchTestBoard.h"
 #include "menus/Menumove.h"
 #include "menus/Music.h"
@@ -12,14 +14,19 @@ using namespace t7;
 
 namespace {
 
-// Opens nothing; remembers what it was asked to open.
+// Opens nothing; remembers what it was asked to open. `starts` false: no opener can be started;
+// `failsLater`: the opener starts, then finds no browser.
 struct Browser : engine::Platform {
     std::vector<std::string>* opened;
+    bool starts = true, failsLater = false;
+    int failed = 0;
     explicit Browser(std::vector<std::string>* o) : opened(o) {}
     bool launchUrl(const std::string& url) override {
         opened->push_back(url);
-        return true;
+        if (starts && failsLater) ++failed;
+        return starts;
     }
+    int takeFailedLaunches() override { return std::exchange(failed, 0); }
 };
 
 struct HomeMenu : ::testing::Test {
@@ -29,7 +36,15 @@ struct HomeMenu : ::testing::Test {
     void SetUp() override {
         resetPlayStatics();
         progress_test::resetProgressStatics();
-        d.eng->setPlatform(std::make_unique<Browser>(&opened));
+        auto b = std::make_unique<Browser>(&opened);
+        browser = b.get();
+        d.eng->setPlatform(std::move(b));
+    }
+    Browser* browser = nullptr;
+    // The notice line now up, or "".
+    std::string notice() {
+        auto* plate = d.find("plate");
+        return plate ? plate->FindChild("line")->GetComponent<engine::TextLabel>()->text : "";
     }
     void open() {
         d.loadScene("HomeScene");
@@ -75,6 +90,24 @@ TEST_F(HomeMenu, AnEmptyStoreStartsWithMusicAndSoundOnAndTheBarSlidOut) {
     EXPECT_GT(tab.first, edges(d.find("more")).second);
     EXPECT_GE(tab.second, edges(findIn(d.find("bar"), "look")).second);
     EXPECT_NEAR(edges(d.find("emblem")).first, -tab.second, 1e-4f);
+}
+
+// The emblem at the bar's left end and the grip at its right end slide the bar in and out.
+TEST_F(HomeMenu, TheEmblemAndTheGripSlideTheBar) {
+    open();
+    ASSERT_FLOAT_EQ(d.find("sound")->localPosition.x, 1.2f);
+    for (const char* name : {"emblem", "grip", "grip", "emblem"}) {
+        SCOPED_TRACE(name);
+        const bool wasOpen = d.find("sound")->localPosition.x > 0;
+        d.takeSounds();
+        tap(name);
+        EXPECT_EQ(d.takeSounds(), std::vector<std::string>{"click"});
+        d.seconds(1);
+        EXPECT_FLOAT_EQ(d.find("sound")->localPosition.x, wasOpen ? 0 : 1.2f);
+        EXPECT_FLOAT_EQ(d.find("more")->localPosition.x, wasOpen ? 0 : 4.8f);
+        EXPECT_FLOAT_EQ(d.find("panel")->localPosition.x, wasOpen ? 0.28f : 5.3f);
+        EXPECT_FLOAT_EQ(d.find("bar")->localScale.x, wasOpen ? 0.2f : 20);
+    }
 }
 
 TEST_F(HomeMenu, AButtonActsOnlyWhenTheHoldBeginsAndEndsOverIt) {
@@ -172,6 +205,7 @@ TEST_F(HomeMenu, TheStorePagesAreSettingsAndTheBackKeyQuits) {
     tap("rate");
     EXPECT_EQ(opened, (std::vector<std::string>{Menumove::kDeveloperPage, Menumove::kGamePage}));
     EXPECT_TRUE(d.takeSounds().empty()) << "no click";
+    EXPECT_EQ(notice(), "") << "both pages opened";
     // A stored page replaces the default; one that is no web address is refused.
     engine::Settings::SetString(Menumove::kGamePageKey, "https://example.org/lodestar");
     engine::Settings::SetString(Menumove::kDeveloperPageKey, "file:///etc/passwd");
@@ -179,6 +213,23 @@ TEST_F(HomeMenu, TheStorePagesAreSettingsAndTheBackKeyQuits) {
     tap("more");
     EXPECT_EQ(opened.back(), "https://example.org/lodestar");
     EXPECT_EQ(opened.size(), 3u);
+    EXPECT_EQ(notice(), "Could not open the store page") << "the refused one";
+    d.seconds(2);
+    engine::Settings::DeleteKey(Menumove::kDeveloperPageKey);
+
+    // No browser: said on screen, whether the opener cannot start or gives up afterwards.
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "the opener gives up" : "no opener");
+        browser->starts = later;
+        browser->failsLater = later;
+        for (const char* name : {"rate", "more"}) {
+            tap(name);
+            d.frames(1);
+            EXPECT_EQ(notice(), "Could not open the store page") << name;
+            d.seconds(2);
+            EXPECT_EQ(notice(), "");
+        }
+    }
 
     EXPECT_FALSE(d.eng->quitRequested());
     d.back();

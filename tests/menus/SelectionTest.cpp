@@ -4,6 +4,7 @@
 
 #include "input/TouchTestBoard.h"
 #include "menus/GroupMove.h"
+#include "menus/Notice.h"
 #include "menus/SelectMapTouch.h"
 #include "menus/WorldMove.h"
 #include "menus/WorldTouch.h"
@@ -222,6 +223,58 @@ TEST_F(Selection, TapsAreDecidedByName) {
     EXPECT_EQ(MapLoader::MapPlayer, record);
     EXPECT_EQ(record.Level, 100);
     EXPECT_EQ(MapLoader::Mode, 1);
+}
+
+// A locked world or level cannot be opened, but a tap on it is answered: it shakes, the locked
+// sound plays and a line says what opens it, for a while. Locked buttons show their numbers.
+TEST_F(Selection, ALockedWorldOrLevelSaysWhatOpensIt) {
+    progress_test::storeProgress([](std::vector<Player>& l) {
+        for (int i = 0; i < 103; ++i) l[i].UnLocked = true;  // world 2 open up to its level 4
+    });
+    auto notice = [&]() -> std::string {
+        auto* plate = d.find("plate");  // only while a line is up
+        return plate ? plate->FindChild("line")->GetComponent<engine::TextLabel>()->text : "";
+    };
+    auto shaken = [](engine::GameObject* o) { return o->GetComponent<engine::ClipPlayer>()->played; };
+    struct Case {
+        int page;            // the world page shown
+        const char* tapped;  // a world, or a level button's number on world 2's first page
+        const char* line;
+    };
+    const Case cases[] = {
+        {2, "World3", "Win level 99 of Deep Sea to open"},
+        {1, "5", "Win level 4 to open"},
+        {1, "20", "Win level 19 to open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tapped);
+        Settings::SetInt("WORLD", c.page);
+        open("WorldSelect");
+        engine::GameObject* target = d.find(c.tapped);
+        if (!target) {  // a level: open world 2's levels
+            tapAt(pixelOf(d.find("World2")));
+            d.frames(2);
+            ASSERT_EQ(d.eng->sceneName(), "MapSelect");
+            for (auto* o : d.eng->sceneObjects())
+                if (o->name == "level1(Clone)" && o->GetComponent<level>()->map.Level == 99 + std::stoi(c.tapped))
+                    target = o;
+            ASSERT_TRUE(target);
+            const auto* number = target->FindChild("number")->GetComponent<engine::TextLabel>();
+            EXPECT_EQ(number->text, c.tapped) << "a locked button shows its number";
+            EXPECT_LT(number->color.a, 1.0f) << "dimmed";
+        }
+        const std::string scene = d.eng->sceneName();
+        d.takeSounds();
+        EXPECT_EQ(notice(), "");
+        tapAt(pixelOf(target));
+        d.seconds(0.3f);
+        EXPECT_EQ(d.eng->sceneName(), scene) << "nothing opens";
+        EXPECT_EQ(shaken(target), std::vector<std::string>{"locked_shake"});
+        EXPECT_EQ(d.takeSounds(), std::vector<std::string>{"locked"});
+        EXPECT_EQ(notice(), c.line);
+        d.seconds(Notice::kSeconds);
+        EXPECT_EQ(notice(), "") << "and the line goes";
+    }
 }
 
 TEST_F(Selection, TheWaysBackWaitZeroPointFifteenAndZeroPointTwoSeconds) {

@@ -66,3 +66,25 @@ TEST(Splash, FadesInWaitsFadesOutAndOpensTheHomeMenuAtFourPointOneSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tap skips the splash: the home menu at once, and the tap's release does nothing there.
+TEST(Splash, ATapSkipsToTheHomeMenu) {
+    for (const int at : {1, 90}) {
+        SCOPED_TRACE(at);
+        PlayDriver d;
+        d.loadScene("Loading");
+        d.frames(at);
+        const auto arcade = engine::Vec3{240, 400, 0};
+        d.press(arcade.x, arcade.y);
+        d.frames(1);
+        EXPECT_EQ(d.eng->sceneName(), "HomeScene");
+        d.frames(3);
+        d.release(arcade.x, arcade.y);
+        d.frames(2);
+        EXPECT_EQ(d.eng->sceneName(), "HomeScene");
+    }
+}
+
+}  // namespace

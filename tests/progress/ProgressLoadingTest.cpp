@@ -292,8 +292,8 @@ TEST(LevelPages, TheSecondWorldsLevelsOnFivePagesWithNumbersStarsAndLocks) {
     EXPECT_EQ(l150.behaviour->lvshow, 51);
     EXPECT_EQ(l150.stars, "stars_2");
 
-    const LevelButton locked = levelButton(d, 1, 1);  // level 101
-    EXPECT_EQ(locked.number, "");
+    const LevelButton locked = levelButton(d, 1, 1);  // level 101: its number, dimmed, with the lock
+    EXPECT_EQ(locked.number, "2");
     EXPECT_EQ(locked.look, "level_button_locked");
     EXPECT_FALSE(locked.starShown);
     EXPECT_FALSE(locked.tappable);

@@ -1536,13 +1536,15 @@ def make_buttons():
         s.path(rrect(9, 8, 60, 60, 14), fill="none", stroke=WHITE, stroke_width=2, opacity=0.3)
         s.path(rrect(13, 9, 52, 14, 7), fill=WHITE, opacity=0.35)
         if locked:
-            sh = "M31,40 V33 A8,8 0 0 1 47,33 V40"
-            s.path(sh, fill="none", stroke=INK, stroke_width=9, stroke_linecap="round")
-            s.path(sh, fill="none", stroke=SILVER[1], stroke_width=4.5, stroke_linecap="round")
-            body = rrect(26, 37, 26, 21, 5)
-            s.path(body, fill=s.lin([(0, GOLD[0]), (1, GOLD[2])]), stroke=INK, stroke_width=3)
-            s.circle(39, 46, 3, fill=INK)
-            s.path("M39,47 V53", stroke=INK, stroke_width=3, stroke_linecap="round")
+            # a small padlock hung on the lower right corner, clear of the (dimmed) number
+            sh = "M57,62 V57 A6,6 0 0 1 69,57 V62"
+            s.path(sh, fill="none", stroke=INK, stroke_width=7.5, stroke_linecap="round")
+            s.path(sh, fill="none", stroke=SILVER[1], stroke_width=3.5, stroke_linecap="round")
+            body = rrect(53, 60, 20, 16, 4)
+            s.path(body, fill=SHADOW, opacity=0.35, transform="translate(1.5,2.5)")
+            s.path(body, fill=s.lin([(0, GOLD[0]), (1, GOLD[2])]), stroke=INK, stroke_width=2.6)
+            s.circle(63, 67, 2.3, fill=INK)
+            s.path("M63,68 V72", stroke=INK, stroke_width=2.4, stroke_linecap="round")
         put("level_button_locked" if locked else "level_button", s, (1.0, 1.0))
 
     for n in range(4):
@@ -1664,6 +1666,17 @@ def make_menu_pieces():
     put("menu_card", s, (1.0, 2.9))
 
 
+def make_notice_plate():
+    # the plate of the short line that says what a tap did (or why it did nothing): a dark,
+    # see-through pill that reads over any background
+    s = world(5.2, 0.62)
+    plate = rrect(3, 3, 410, 43.6, 21.8)
+    s.path(plate, fill=SHADOW, opacity=0.3, transform="translate(2,3)")
+    s.path(plate, fill="#140f2e", opacity=0.82, stroke=INK, stroke_width=2.5)
+    s.path(rrect(7, 7, 402, 35.6, 17.8), fill="none", stroke=GOLD[1], stroke_width=1.6, opacity=0.6)
+    put("notice_plate", s, (5.2, 0.62))
+
+
 def make_fitting_pieces():
     # under the play's top bar, in the colours of the board frame's band: on screens of another
     # shape than 5:3 the board shrinks away from the bar, and this keeps the two joined
@@ -1719,6 +1732,7 @@ def main():
     make_buttons()
     make_logo_splash_icon()
     make_menu_pieces()
+    make_notice_plate()
     make_fitting_pieces()
     with open(os.path.join(OUT, "manifest.json"), "w") as fh:   # one sprite a line
         rows = [f'  {json.dumps(n)}: {json.dumps(SPRITES[n], separators=(", ", ": "))}' for n in sorted(SPRITES)]

@@ -351,6 +351,23 @@ def fx_unswap(rng):
     return out
 
 
+def fx_locked(rng):
+    """Something that stays shut: a dull low knock on a closed lid and the small rattle of a shackle."""
+    n = secs(0.22)
+    out = zeros(n)
+    knock = partials_tone(0.2, 196.0, [(1.0, 1.0, 0.05), (2.3, 0.35, 0.02), (0.5, 0.3, 0.06)],
+                          attack=0.002, f_from=230.0, glide=0.015, rng=rng)
+    thud = lowpass(noise(secs(0.03), rng), 900)
+    decay_env(thud, 0.006)
+    mix_into(knock, thud, 0, 0.6)
+    mix_into(out, knock, 0, 1.0)
+    for at, f in ((0.055, 2300.0), (0.085, 2650.0)):
+        rattle = partials_tone(0.06, f, [(1.0, 1.0, 0.008), (1.47, 0.4, 0.005)], attack=0.0006)
+        mix_into(out, rattle, secs(at), 0.16)
+    envelope(out, [(0.0, 1.0), (0.16, 1.0), (0.22, 0.0)])
+    return out
+
+
 def fx_icecash(rng):
     """Ice cracking: a crisp snap, a small crunch and a fall of glassy tinkles."""
     n = secs(0.4)
@@ -497,6 +514,7 @@ EFFECTS = {
     'bliz': fx_bliz,
     'elec': fx_elec,
     'unswap': fx_unswap,
+    'locked': fx_locked,
     'icecash': fx_icecash,
     'lockcash': fx_lockcash,
     'click': fx_click,

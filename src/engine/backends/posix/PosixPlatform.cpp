@@ -7,9 +7,11 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -51,10 +53,13 @@ public:
         }
         reapFinished();
         try {
-            std::thread([pid] {
+            // xdg-open exits with an error when it finds nothing to show the page with; the
+            // game hears of it on its next question.
+            std::thread([pid, failed = failed_] {
                 int status = 0;
                 while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
                 }
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++*failed;
             }).detach();
         } catch (const std::system_error&) {
             unreaped_.push_back(pid);  // no thread to spare: reaped on a later call instead
@@ -62,14 +67,26 @@ public:
         return true;
     }
 
+    int takeFailedLaunches() override {
+        reapFinished();
+        return failed_->exchange(0);
+    }
+
     ~PosixPlatform() override { reapFinished(); }
 
 private:
     void reapFinished() {
-        std::erase_if(unreaped_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+        std::erase_if(unreaped_, [this](pid_t pid) {
+            int status = 0;
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) ++*failed_;
+            return done != 0;
+        });
     }
 
     std::vector<pid_t> unreaped_;
+    // Shared with the reaper threads, which may outlive the platform.
+    std::shared_ptr<std::atomic<int>> failed_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace
