@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,27 @@ std::string keepRecording(const engine::Recorder& recorder, engine::Engine& eng,
                           "; the session is longer than that, so the file shows what happened but cannot be replayed");
     }
     return kRecordingSaved;
+}
+
+// A window session ends the moment it is over. What it keeps is written by now (the settings
+// store commits every write as it is made, the recording has its end line, dumps and screenshots
+// are out), while an orderly teardown (joining the art, drawing and sound threads, closing the
+// display) waits on every one of those threads: on a loaded machine, seconds after the window
+// should have gone. Sanitizer builds take the orderly way, so that what leaks is still found.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+void leaveAtOnce(int code) {
+    if (kSanitized) return;
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 }  // namespace
@@ -415,8 +437,9 @@ int run(const CommandLine& cl) {
             return 1;
         }
     }
-    if (replayDiffersAt && eng.exitCode() == 0) return 4;
-    return eng.exitCode();
+    const int code = replayDiffersAt && eng.exitCode() == 0 ? 4 : eng.exitCode();
+    if (window) leaveAtOnce(code);
+    return code;
 }
 
 }  // namespace app

@@ -420,4 +420,38 @@ TEST_F(WindowReplayTest, AQuickClickPressesAMenuButton) {
     game->wait(30);
 }
 
+// The window is closed right after a switch is tapped: the game ends at once, yet what it was
+// told is kept (the switch in the store, the recording with its end line).
+TEST_F(WindowReplayTest, ClosedRightAfterATapTheGameKeepsWhatItWasTold) {
+    auto game = play("--scene HomeScene --data-dir " + dir.file("data") + " --record " + dir.file("rec.txt") +
+                     " --dump-state " + dir.file("window.jsonl") + " --dump-every 10");
+    ASSERT_TRUE(game->started());
+    std::optional<nlohmann::json> dump;
+    ASSERT_TRUE(eventually(60, [&] {
+        dump = latestDump(dir.file("window.jsonl"));
+        return dump && (*dump)["scene"] == "HomeScene" && (*dump)["gameTime"].get<double>() > 2.0;
+    })) << readFile(dir.file("window.log"));
+    std::optional<std::pair<double, double>> music;
+    for (auto& o : (*dump)["objects"])
+        if (o["name"] == "music")
+            music = std::make_pair(240 + o["world"][0].get<double>() * 80, 400 - o["world"][1].get<double>() * 80);
+    ASSERT_TRUE(music);
+    const std::string window = gameWindow();
+    auto [x, y] = toWindow(window, music->first, music->second);
+    xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    ASSERT_TRUE(eventually(30, [&] {
+        auto now = latestDump(dir.file("window.jsonl"));
+        return now && now->dump().find("btn_music_off") != std::string::npos;
+    })) << "the tap on the music switch was lost";
+    game->terminate();
+    auto status = game->wait(60);
+    ASSERT_TRUE(status && *status == 0) << readFile(dir.file("window.log"));
+    const std::string rec = readFile(dir.file("rec.txt"));
+    EXPECT_NE(rec.find(" end\n"), std::string::npos) << "the recording has its end line";
+    auto again = lodestar("--headless --frames 5 --scene HomeScene --data-dir " + dir.file("data") + " --dump-state " +
+                          dir.file("again.json"));
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(readFile(dir.file("again.json")).find("btn_music_off"), std::string::npos) << "the switch was kept";
+}
+
 }  // namespace
