@@ -24,6 +24,17 @@ public:
     Vec2 drawnSize() const;
 };
 
+// On a parent: each of its children is drawn, with everything under it, only while the child's
+// place lies inside this box (in the parent's units, edges included), so that what moves in from
+// outside (jewels falling into a board) appears as it enters. Drawing only: the rest of the game
+// sees the children as ever.
+class ChildWindow : public ComponentT<ChildWindow> {
+public:
+    Vec2 min{-1e30f, -1e30f};
+    Vec2 max{1e30f, 1e30f};
+    bool holds(const Vec3& p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
 class BoxCollider : public ComponentT<BoxCollider> {
 public:
     Vec2 size{1, 1};

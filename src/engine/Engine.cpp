@@ -60,6 +60,7 @@ struct PoseSource {
 struct VisualTransform {
     Affine m;
     Color tint{1, 1, 1, 1};
+    bool hidden = false;  // outside its parent's window, or under something that is
 };
 
 Engine::Engine(EngineConfig config)
@@ -661,6 +662,9 @@ DrawList Engine::buildDrawList() const {
         const VisualTransform parent = node.parent >= 0 ? transforms_[node.parent] : VisualTransform{};
         vt.m = parent.m * Affine::local(pos, scale, o->localRotation + pose.rotation);
         vt.tint = mul(parent.tint, pose.tint);
+        const ChildWindow* window = node.parent >= 0 ? nodes_[node.parent].obj->childWindow_ : nullptr;
+        vt.hidden = parent.hidden || (window && !window->holds(o->localPosition));
+        if (vt.hidden) continue;
         const SpriteDisplay* sd = o->spriteDisplay_;
         const TextLabel* tl = o->textLabel_;
         const bool showsSprite = sd && sd->enabled && !sd->sprite.empty();

@@ -66,6 +66,7 @@ void GameObject::adopt(std::unique_ptr<Component> c) {
     first(animator_);
     first(clipPlayer_);
     first(textLabel_);
+    first(childWindow_);
     if (raw->isKind(componentKind<Behaviour>())) behaviours_.push_back(static_cast<Behaviour*>(raw));
 }
 

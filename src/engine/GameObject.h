@@ -20,6 +20,7 @@ class BoxCollider;
 class Animator;
 class ClipPlayer;
 class TextLabel;
+class ChildWindow;
 
 // Each kind of component gets a small number the first time it is asked for, so that finding a
 // component by kind compares numbers instead of walking RTTI.
@@ -184,6 +185,7 @@ private:
     Animator* animator_ = nullptr;
     ClipPlayer* clipPlayer_ = nullptr;
     TextLabel* textLabel_ = nullptr;
+    ChildWindow* childWindow_ = nullptr;
     Engine* engine_ = nullptr;
 };
 

@@ -4,11 +4,13 @@
 //
 // World layout (the camera shows ten units of height, y -5..5; lower z is nearer):
 //   background                 z 10, stretched over the view
-//   logo                       on a canvas at z -1, at the top
+//   logo                       on a canvas at z -1, y 3.0
 //   the two big buttons        on the canvas, around the middle, on a band
-//   the slide-out bar          on the canvas, at the bottom: the emblem at its left end; the
-//                              buttons slide right from under it to x 1.2, 2.4, 3.6 and 4.8,
-//                              and the tab that caps the bar's end to 5.3
+//   the slide-out bar          on the canvas, y -3.65: the emblem at its left end; the buttons
+//                              slide right from under it to x 1.2, 2.4, 3.6 and 4.8, and the tab
+//                              that caps the bar's end to 5.3; the emblem and the tab's grip
+//                              slide it in and out
+// Each group keeps its share of the height, so a tall screen spreads them out.
 #include <string>
 
 #include "engine/Api.h"
@@ -56,24 +58,26 @@ void buildHomeScene(Engine&) {
     background("bg_3");
     auto* canvas = screenCanvas(nullptr, -1);
 
-    auto* top = canvasGroup(canvas, "Top", {0, 5});
-    auto* logo = spriteObject(top, "logo", "logo", {0, -2.0f, 0});
+    // Each group's origin is its middle, so that a tall screen spreads them over its height.
+    auto* top = canvasGroup(canvas, "Top", {0, 3.0f});
+    auto* logo = spriteObject(top, "logo", "logo", {0, 0, 0});
     animator(logo, "home_logo");
     logo->AddComponent<Render>();
     label(logo, "word", "Lodestar", {0, -0.59f, 0}, 0.62f);
 
     auto* middle = canvasGroup(canvas, "Middle", {0, 0});
+    growOnTallScreens(middle, 1.2f);  // the band stays inside the width
     auto* card = spriteObject(middle, "card", "menu_card", {0, -0.55f, 0}, {4.4f, 1, 1});
     auto* arcade = bigButton(middle, "Arcade", "btn_arcade", "Arcade", 0.1f);
     auto* classic = bigButton(middle, "classic", "btn_classic", "Classic", -1.2f);
 
     // The slide-out bar, laid out from its left end, a little smaller than the other buttons. Open,
     // it runs from the emblem to the tab that caps its right end, centred on the screen.
-    auto* bottom = canvasGroup(canvas, "Bottom", {0, -5});
+    auto* bottom = canvasGroup(canvas, "Bottom", {0, -3.65f});
     auto* bar = Object::Create("SlideOut", bottom);
     constexpr float kBarScale = 0.85f;
     constexpr float kEmblemLeft = -0.45f, kTabRight = 5.95f;  // the open bar's ends, in its units
-    bar->localPosition = {-kBarScale * (kEmblemLeft + kTabRight) / 2, 1.35f, 0};
+    bar->localPosition = {-kBarScale * (kEmblemLeft + kTabRight) / 2, 0, 0};
     bar->localScale = {kBarScale, kBarScale, 1};
     auto* stretch = Object::Create("bar", bar);
     stretch->localPosition = {-0.3f, 0, 0};

@@ -6,7 +6,9 @@
 //   group strip            on a canvas at z 0, around the middle: page i at strip x 5.5i; the
 //                          strip at (-5.5i, 0.09, -1) shows page i
 //   back, title            on a canvas at z -2, at the top
-//   page dots              on that canvas, at the bottom
+//   page dots              on that canvas, at y -3.7
+// The strip and the dots keep their share of the height; on a tall screen the rows of a page
+// stand further apart, so the page spreads over the height too.
 #include <algorithm>
 #include <string>
 
@@ -29,12 +31,14 @@ namespace {
 // header and the dots to grow on wide screens.
 constexpr float kPageScale = 1.2f;
 const Vec3 kPageOffset{-0.5f * kPageScale, 2.1f, 0};
+// The middle row's height on the page at 480 x 800 (the third of five rows, 0.8 apart).
+constexpr float kMiddleRow = 2 * 0.8f;
 
 // The level button: [0] its star rating, [1] its number. The name holds "level1", which every
 // copy keeps ("level1(Clone)"). Tapping it plays its press animation.
-GameObject* makeLevelButton(Engine& eng) {
+GameObject* makeLevelButton(Engine& eng, float rowSpread) {
     auto* t = eng.createTemplate("level1");
-    t->localScale = {0.68f, 0.68f, 1};
+    t->localScale = {0.68f, 0.68f / rowSpread, 1};  // square again on a page spread in height
     t->AddComponent<SpriteDisplay>()->sprite = "level_button";
     t->AddComponent<BoxCollider>();
     // The rating sits over the button's lower edge, clear of the row below.
@@ -56,12 +60,16 @@ GameObject* makeLevelButton(Engine& eng) {
 
 void buildMapSelect(Engine& eng) {
     const int world = std::clamp(WorldData::world, 0, 2);
-    auto* levelButton = makeLevelButton(eng);
+    // On a tall screen the rows of a page stand further apart (the page is stretched in height and
+    // its buttons squeezed back to their shape), and the page a little larger.
+    const float rowSpread = 1 + (tallness() - 1) * 1.2f;
+    auto* levelButton = makeLevelButton(eng, rowSpread);
 
     background("bg_" + std::to_string(world + 1));
 
     auto* strips = screenCanvas(nullptr, 0);
     auto* middle = canvasGroup(strips, "Middle", {0, 0});
+    growOnTallScreens(middle, 1.08f);  // no more: the next page must stay out of sight
     auto* strip = Object::Create("GroupStrip", middle);
     strip->localPosition = {0, 0.09f, -1};
     strip->AddComponent<GroupMove>();
@@ -69,8 +77,10 @@ void buildMapSelect(Engine& eng) {
     layout->levelprefeb = ObjRef(levelButton);
     for (int i = 0; i < 5; ++i) {
         auto* page = Object::Create("group" + std::to_string(i + 1), strip);
-        page->localPosition = {5.5f * static_cast<float>(i) + kPageOffset.x, kPageOffset.y, 0};
-        page->localScale = {kPageScale, kPageScale, 1};
+        // The middle row stays where it is at 480 x 800.
+        page->localPosition = {5.5f * static_cast<float>(i) + kPageOffset.x,
+                               kPageOffset.y + kMiddleRow * kPageScale * (rowSpread - 1), 0};
+        page->localScale = {kPageScale, kPageScale * rowSpread, 1};
         layout->groupparent.push_back(ObjRef(page));
     }
 
@@ -82,8 +92,8 @@ void buildMapSelect(Engine& eng) {
     label(title, "name", kWorldNames[world], {0, 0.05f, 0}, 0.36f);
 
     // One dot per page of levels; the current page's is gold.
-    auto* footer = canvasGroup(canvas, "Footer", {0, -5});
-    auto* dots = pageDots(footer, 5, 1.3f);
+    auto* footer = canvasGroup(canvas, "Footer", {0, -3.7f});
+    auto* dots = pageDots(footer, 5, 0);
 
     auto* touch = Object::Create("SelectMapTouch")->AddComponent<SelectMapTouch>();
     touch->worldparent = ObjRef(strip);

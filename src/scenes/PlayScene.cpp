@@ -5,14 +5,15 @@
 //   background            z 10, stretched over the view
 //   board cells           z -0.2 under the board root, jewels z -1 under the jewel parent
 //   lock / ice            local z -1.2 under their cell
-//   board frame           z -2.5 (in front of the jewels; its top band hides those falling in)
+//   board frame           z -2.5 (in front of the jewels; its top band, with the goal line, hides
+//                         those falling in, which are drawn only once they reach it)
 //   top bar, pause        y 3.6..5.0 at 480 x 800, on a canvas at z -3 that keeps it at the top
 //   banners, pop-ups      z -1.2 .. -5
 //   win / lose / pause    z -8, their panels on a canvas
-// The board, its frame and goal line, and the pop-ups over the board shrink as the screen's shape
-// departs from 5:3; the top bar and the panels fit the screen's width. On screens much taller than
-// 16:9 the board goes up to meet the top bar.
-#include <algorithm>
+// On screens of another shape PlayLayout places the parts: the board and what shows over it shrink,
+// the top bar fits the width (no larger than the board), and the board sits in the middle of the
+// height the bar leaves.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,6 @@
 #include "board/JewelSpawn.h"
 #include "board/Process.h"
 #include "engine/Api.h"
-#include "engine/SpriteLibrary.h"
 #include "input/Touch.h"
 #include "menus/BGScaler.h"
 #include "menus/MapScaler.h"
@@ -36,6 +36,7 @@
 #include "play/StarMove.h"
 #include "play/WinUI.h"
 #include "scenes/GlobalConsts.h"
+#include "scenes/PlayLayout.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/SceneParts.h"
 
@@ -49,30 +50,14 @@ constexpr float kStep = 0.814f;
 // The board root's local x before and after the slide.
 constexpr float kBoardStartX = 5.5f;
 constexpr float kBoardRestX = -2.87f;
-
-// The centre of the board, about which it shrinks on screens of another shape.
-constexpr float kBoardCentreY = -0.6f;
-// Heights at 480 x 800: the board frame's centre, and the top bar skirt's.
-constexpr float kFrameY = -0.335f;
-constexpr float kSkirtY = 3.35f;
-
-float spriteHeight(Engine& eng, const char* sprite) {
-    const SpriteInfo* info = eng.sprites().find(sprite);
-    return info ? info->size.y : 0;
-}
-
-// How far the board goes up from its centre. On screens much taller than 16:9 the board, narrowed
-// to the width, would leave a strip of background between the top bar's skirt and the frame's top
-// band: there the board goes up until the band meets the skirt. The top bar fits the width.
-float boardLift(Engine& eng) {
-    const float aspect = static_cast<float>(Screen::height()) / static_cast<float>(Screen::width());
-    const float barScale = MapScaler::kReferenceAspect / aspect;
-    const float skirtBottom = 5 - (5 - kSkirtY + spriteHeight(eng, "top_bar_skirt") / 2) * barScale;
-    const float frameTop = kBoardCentreY + (1 - MapScaler::Shrink()) *
-                                               (kFrameY - kBoardCentreY + spriteHeight(eng, "board_frame") / 2);
-    constexpr float kTuck = 0.02f;  // the band's top edge under the skirt, so no seam shows
-    return std::max(0.0f, skirtBottom + kTuck - frameTop);
-}
+constexpr float kBoardCentreY = PlayLayout::kBoardCentreY;
+constexpr float kBottomRowY = -3.856f;  // the middle of the board's bottom row at 480 x 800
+// The middle of the board frame at 480 x 800, and of its top band, where the goal line is.
+constexpr float kFrameY = (PlayLayout::kFrameTop + PlayLayout::kFrameBottom) / 2;
+constexpr float kBandY = 3.41f;
+// Jewels are drawn from the moment they are wholly behind the frame's top band: their middle (in
+// board steps from the bottom row) half a jewel under the band's top edge.
+constexpr float kDrawnFrom = (PlayLayout::kFrameTop - kBottomRowY) / kStep - 0.45f;
 
 // A dimming backdrop over the whole screen, behind a panel. Its collider takes every tap that
 // misses the panel's buttons, so nothing on the board under it can be picked.
@@ -83,8 +68,9 @@ void backdrop(GameObject* parent) {
     d->AddComponent<BGScaler>();
 }
 
-// What shows over the board shrinks with it.
-GameObject* overBoard(GameObject* t) {
+// What shows over the board shrinks and moves with it: `at` is its place over the board at 480 x 800.
+GameObject* overBoard(GameObject* t, Vec3 at) {
+    t->localPosition = PlayLayout::ofScreen().onBoard(at);
     t->AddComponent<MapScaler>();
     return t;
 }
@@ -173,8 +159,7 @@ GameObject* makeFlyingStar(Engine& eng) {
 }
 
 GameObject* makeNoMoveSign(Engine& eng) {
-    auto* t = overBoard(eng.createTemplate("NoMove"));
-    t->localPosition = {0, -0.4f, -6};
+    auto* t = overBoard(eng.createTemplate("NoMove"), {0, -0.4f, -6});
     t->AddComponent<SpriteDisplay>()->sprite = "nomove_sign";
     animator(t, "nomove_sign");
     label(t, "text", "No more moves!", {0, -0.05f, -0.1f}, 0.42f, kInk);
@@ -195,14 +180,12 @@ GameObject* makeJewelTemplate(Engine& eng, const std::vector<ObjRef>& effects, G
 
 // The level banner: [0] the word, [1] the number with a tens and a units digit.
 std::vector<ObjRef> makeBanner(Engine& eng) {
-    auto* word = overBoard(eng.createTemplate("LevelBanner"));
-    word->localPosition = {0, 0.75f, -5};
+    auto* word = overBoard(eng.createTemplate("LevelBanner"), {0, 0.75f, -5});
     word->AddComponent<SpriteDisplay>()->sprite = "level_banner";
     animator(word, "level_banner");
     label(word, "text", "Level", {0, 0.02f, -0.1f}, 0.55f, kInk);
 
-    auto* number = overBoard(eng.createTemplate("LevelNumber"));
-    number->localPosition = {0, -0.35f, -5};
+    auto* number = overBoard(eng.createTemplate("LevelNumber"), {0, -0.35f, -5});
     animator(number, "level_banner");
     spriteObject(number, "tens", "digit_0", {-0.27f, 0, 0});
     spriteObject(number, "units", "digit_1", {0.27f, 0, 0});
@@ -214,8 +197,7 @@ std::vector<ObjRef> makeBanner(Engine& eng) {
 std::vector<ObjRef> makeGoalCards(Engine& eng) {
     auto card = [&](const std::string& name, const char* first, const char* second,
                     const std::vector<std::pair<std::string, Vec3>>& pictures) {
-        auto* t = overBoard(eng.createTemplate(name));
-        t->localPosition = {0, -1.6f, -5};
+        auto* t = overBoard(eng.createTemplate(name), {0, -1.6f, -5});
         t->AddComponent<SpriteDisplay>()->sprite = "goal_card";
         animator(t, "goal_card");
         label(t, "first", first, {-1.85f, 0.3f, -0.1f}, 0.3f, kInk, -1);
@@ -318,12 +300,22 @@ void makePauseUI(PauseUI* pause) {
 
 // ---------------------------------------------------------------- the scene
 
-void buildPlayScene(Engine& eng) {
-    // Templates first: the scene's behaviours point at them.
+// Every template the play copies from; they are made first, since the scene's behaviours point at them.
+struct PlayTemplates {
+    GameObject* cell;
+    GameObject* jewel;
+    GameObject* clock;
+    GameObject* starVisual;
+    GameObject* flyingStar;
+    GameObject* noMove;
+    GameObject* marker;
+    GameObject* goldStar;
+    std::vector<ObjRef> banner, goalCards;
+};
+
+PlayTemplates makeTemplates(Engine& eng) {
     auto* lock = makeLockOrIce(eng, "lock");
     auto* ice = makeLockOrIce(eng, "ice");
-    auto* cellTemplate = makeCellTemplate(eng, lock, ice);
-
     std::vector<ObjRef> effects = {
         ObjRef(makeBombMarker(eng)),
         ObjRef(makeSimpleTemplate(eng, "ColorBomb", "colorbomb", "colorbomb_idle")),
@@ -333,14 +325,152 @@ void buildPlayScene(Engine& eng) {
         ObjRef(makeSimpleTemplate(eng, "LightningStrike", "lightning_strike")),
         ObjRef(makeLightningMarker(eng)),
     };
-    auto* number = makeNumberTemplate(eng);
-    auto* jewelTemplate = makeJewelTemplate(eng, effects, number);
-    auto* clock = makeClockMarker(eng);
-    auto* starVisual = makeStarVisual(eng);
-    auto* flyingStar = makeFlyingStar(eng);
-    auto* noMove = makeNoMoveSign(eng);
-    auto* marker = makeSimpleTemplate(eng, "SelectMarker", "select_marker", "select_marker");
-    auto banner = makeBanner(eng);
+    PlayTemplates t;
+    t.cell = makeCellTemplate(eng, lock, ice);
+    t.jewel = makeJewelTemplate(eng, effects, makeNumberTemplate(eng));
+    t.clock = makeClockMarker(eng);
+    t.starVisual = makeStarVisual(eng);
+    t.flyingStar = makeFlyingStar(eng);
+    t.noMove = makeNoMoveSign(eng);
+    t.marker = makeSimpleTemplate(eng, "SelectMarker", "select_marker", "select_marker");
+    t.goldStar = makeGoldStar(eng);
+    t.banner = makeBanner(eng);
+    t.goalCards = makeGoalCards(eng);
+    return t;
+}
+
+// The board: a container that fits seven steps across 95% of the width at 480 x 800 and is placed
+// by the layout, the sliding board root with the cells, the jewel parent at the root's resting
+// place, the frame, and in the frame's top band the goal line. Children of the container are laid
+// out as at 480 x 800 with the board's centre at kBoardCentreY.
+struct BoardParts {
+    GameObject* fit;
+    GameObject* jewelParent;
+    GameObject* tileIcon;
+    GameObject* starIcon;
+    GameObject* flagIcon;
+    TextLabel* goalText;
+};
+
+BoardParts makeBoard(const PlayLayout& layout, GameObject* cellTemplate) {
+    BoardParts b;
+    b.fit = Object::Create("BoardFit");
+    b.fit->localPosition = {0, layout.boardY, 0};
+    b.fit->AddComponent<MapScaler>();
+    auto* board = Object::Create("Board", b.fit);
+    board->localPosition = {-0.1058f, kBottomRowY - kBoardCentreY, 0};
+    board->localScale = {kStep, kStep, 1};
+    auto* boardRoot = Object::Create("BoardRoot", board);
+    boardRoot->localPosition = {kBoardStartX, 0, 0};
+    b.jewelParent = Object::Create("JewelParent", board);
+    b.jewelParent->localPosition = {kBoardRestX, 0, 0};
+    // Jewels falling in from above are drawn once they are behind the frame's top band: on a tall
+    // screen the board stands clear of the top bar, which no longer hides them.
+    b.jewelParent->AddComponent<ChildWindow>()->max.y = kDrawnFrom;
+
+    auto* cells = board->AddComponent<CellScript>();
+    cells->CellTemplate = ObjRef(cellTemplate);
+    cells->Size = {7, 9};
+    cells->parent = ObjRef(boardRoot);
+
+    // The frame: in front of the jewels, behind the top bar.
+    spriteObject(b.fit, "BoardFrame", "board_frame", {0, kFrameY - kBoardCentreY, -2.5f});
+
+    // The goal line, in the frame's top band.
+    auto* goalLine = Object::Create("GoalLine", b.fit);
+    goalLine->localPosition = {0, -kBoardCentreY, -3};
+    b.tileIcon = spriteObject(goalLine, "goalTile", "cell_layer_1", {-2.6f, kBandY, -0.3f}, {0.7f, 0.7f, 1});
+    b.starIcon = spriteObject(goalLine, "goalStar", "star_jewel", {-2.6f, kBandY, -0.3f}, {0.62f, 0.62f, 1});
+    b.flagIcon = spriteObject(goalLine, "goalFlag", "hud_target", {-2.6f, kBandY, -0.3f});
+    b.goalText = label(goalLine, "goal", "", {-2.28f, kBandY - 0.01f, -0.3f}, 0.27f, {1, 1, 1, 1}, -1);
+    return b;
+}
+
+// The top bar: level, score and best score, the time (or score) bar, and the pause button. It sits
+// in front of the board, fits the screen's width and grows no larger than the board; its band
+// spans the width whatever its scale.
+struct TopBarParts {
+    Menu* menu;
+    PlayHud* hud;
+    TextLabel *levelText, *scoreText, *bestText;
+    GameObject* pauseButton;
+    GameObject* playingUI;
+};
+
+TopBarParts makeTopBar(const PlayLayout& layout) {
+    TopBarParts t;
+    auto* topFit = canvasGroup(screenCanvas(nullptr, -3), "TopFit", {0, 5});
+    const float k = layout.barInGroup();
+    auto* top = Object::Create("top", topFit);
+    top->localPosition = {0, -5 * k, 0};
+    top->localScale = {k, k, 1};
+    t.menu = top->AddComponent<Menu>();
+    spriteObject(top, "bar", "top_bar", {0, 4.3f, 0}, {1 / k, 1, 1});
+    label(top, "levelCaption", "Level", {-2.35f, 4.78f, -0.1f}, 0.2f, kCaption);
+    t.levelText = label(top, "level", "1", {-2.35f, 4.38f, -0.1f}, 0.46f);
+    label(top, "scoreCaption", "Score", {-0.55f, 4.78f, -0.1f}, 0.2f, kCaption);
+    t.scoreText = label(top, "score", "0", {-0.55f, 4.38f, -0.1f}, 0.42f);
+    label(top, "bestCaption", "Best", {1.2f, 4.78f, -0.1f}, 0.2f, kCaption);
+    t.bestText = label(top, "best", "0", {1.2f, 4.38f, -0.1f}, 0.34f);
+
+    // The bar's frame, and the fill whose sprite sits on a child half a sprite to the right, so
+    // that scaling the fill in x grows it from its left end. A full bar is 28.2 x 0.1 units. A
+    // stopwatch (classic mode: a flag) before it, the seconds left (the target) after it.
+    const float barY = 3.88f, barLeft = -2.33f;
+    auto* frame = spriteObject(top, "timeBarFrame", "time_bar_frame", {barLeft + 1.51f, barY, -0.1f});
+    auto* fill = Object::Create("timeBar", top);
+    fill->localPosition = {barLeft + 0.1f, barY, -0.2f};
+    fill->localScale = {28.2f, 1, 0.2f};
+    auto* fillLook = spriteObject(fill, "fill", "time_bar_fill", {0.05f, 0, 0});
+    t.menu->TimeBar = {ObjRef(frame), ObjRef(fill)};
+    auto* barIcon = spriteObject(top, "barIcon", "hud_clock", {barLeft - 0.26f, barY, -0.3f});
+    auto* timeText = label(top, "timeLeft", "200", {1.42f, barY - 0.02f, -0.3f}, 0.36f);
+
+    t.hud = top->AddComponent<PlayHud>();
+    t.hud->TimeText = Ref<TextLabel>(timeText);
+    t.hud->BarFill = Ref<SpriteDisplay>(fillLook->GetComponent<SpriteDisplay>());
+    t.hud->BarIcon = Ref<SpriteDisplay>(barIcon->GetComponent<SpriteDisplay>());
+    t.hud->WarningPulse = {Ref<Animator>(animator(fillLook, "bar_warning", false)),
+                           Ref<Animator>(animator(timeText->gameObject(), "bar_warning", false)),
+                           Ref<Animator>(animator(frame, "bar_frame_warning", false))};
+    t.hud->FillSprites = {"time_bar_fill", "time_bar_fill_low", "score_bar_fill"};
+    t.hud->BarIcons = {"hud_clock", "hud_target"};
+
+    // The in-play interface: the pause button, top right, under the thumb.
+    t.playingUI = Object::Create("PlayingUI", topFit);
+    t.playingUI->localPosition = top->localPosition;
+    t.playingUI->localScale = top->localScale;
+    t.pauseButton = button(t.playingUI, "pause", "pause_button", {2.45f, 3.88f, -0.3f}, {0.8f, 0.8f});
+    return t;
+}
+
+// Win, lose and pause screens, hidden until a play ends or pauses; their panels keep the top bar's
+// proportion to the board.
+struct Screens {
+    WinUI* win;
+    LoseUI* lose;
+    PauseUI* pause;
+};
+
+Screens makeScreens(const PlayLayout& layout, GameObject* goldStar) {
+    Screens s;
+    s.win = makeScreenPanel<WinUI>("WinUI", "panel_win", "Level complete!", 0.44f, {"menu", "restart", "next"});
+    makeWinUI(s.win, goldStar);
+    // A level is lost on time; a classic game when no move is left.
+    s.lose = makeScreenPanel<LoseUI>("LoseUI", "panel_lose", MapLoader::Mode == 1 ? "Time's up!" : "No more moves",
+                                     0.48f, {"menu", "restart"});
+    makeLoseUI(s.lose);
+    s.pause = makeScreenPanel<PauseUI>("PauseUI", "panel_pause", "Paused", 0.5f, {"menu", "resume", "restart"});
+    makePauseUI(s.pause);
+    const float k = layout.barInGroup();
+    for (Behaviour* screen : std::initializer_list<Behaviour*>{s.win, s.lose, s.pause})
+        content(screen)->localScale = {k, k, 1};
+    return s;
+}
+
+void buildPlayScene(Engine& eng) {
+    const PlayLayout layout = PlayLayout::ofScreen();
+    const PlayTemplates templates = makeTemplates(eng);
 
     // Background, behind everything.
     auto* background = game::background("bg_1");
@@ -352,132 +482,49 @@ void buildPlayScene(Engine& eng) {
     auto* process = screen->AddComponent<Process>();
     process->enabled = false;  // the set-up turns it on when the board is filled
 
-    // The board: a container that fits seven steps across 95% of the width, the sliding board
-    // root with the cells, and the jewel parent at the root's resting place.
-    auto* boardFit = Object::Create("BoardFit");
-    boardFit->localPosition = {0, kBoardCentreY + boardLift(eng), 0};
-    boardFit->AddComponent<MapScaler>();
-    auto* board = Object::Create("Board", boardFit);
-    board->localPosition = {-0.1058f, -3.856f - kBoardCentreY, 0};
-    board->localScale = {kStep, kStep, 1};
-    auto* boardRoot = Object::Create("BoardRoot", board);
-    boardRoot->localPosition = {kBoardStartX, 0, 0};
-    auto* jewelParent = Object::Create("JewelParent", board);
-    jewelParent->localPosition = {kBoardRestX, 0, 0};
-
-    auto* cells = board->AddComponent<CellScript>();
-    cells->CellTemplate = ObjRef(cellTemplate);
-    cells->Size = {7, 9};
-    cells->parent = ObjRef(boardRoot);
-
-    spawn->JewelTemplate = ObjRef(jewelTemplate);
-    spawn->parent = ObjRef(jewelParent);
-    spawn->clock = ObjRef(clock);
-    spawn->star = ObjRef(starVisual);
+    const BoardParts board = makeBoard(layout, templates.cell);
+    spawn->JewelTemplate = ObjRef(templates.jewel);
+    spawn->parent = ObjRef(board.jewelParent);
+    spawn->clock = ObjRef(templates.clock);
+    spawn->star = ObjRef(templates.starVisual);
     for (int i = 0; i < 7; ++i) spawn->JewelSprites.push_back("jewel_" + std::to_string(i));
+    process->star = ObjRef(templates.starVisual);
+    process->stareff = ObjRef(templates.flyingStar);
 
-    process->star = ObjRef(starVisual);
-    process->stareff = ObjRef(flyingStar);
-
-    // The top bar: level, score and best score, and the time (or score) bar.
-    // It sits in front of the board, so jewels falling in from above pass behind it.
-    auto* topFit = canvasGroup(screenCanvas(nullptr, -3), "TopFit", {0, 5});
-    auto* top = Object::Create("top", topFit);
-    top->localPosition = {0, -5, 0};
-    auto* menu = top->AddComponent<Menu>();
-    // Under the bar, in the colours of the frame's band: joins the two where the board has shrunk.
-    spriteObject(top, "skirt", "top_bar_skirt", {0, kSkirtY, 0.05f});
-    spriteObject(top, "bar", "top_bar", {0, 4.3f, 0});
-    label(top, "levelCaption", "Level", {-2.35f, 4.78f, -0.1f}, 0.2f, kCaption);
-    auto* levelText = label(top, "level", "1", {-2.35f, 4.38f, -0.1f}, 0.46f);
-    label(top, "scoreCaption", "Score", {-0.55f, 4.78f, -0.1f}, 0.2f, kCaption);
-    auto* scoreText = label(top, "score", "0", {-0.55f, 4.38f, -0.1f}, 0.42f);
-    label(top, "bestCaption", "Best", {1.2f, 4.78f, -0.1f}, 0.2f, kCaption);
-    auto* bestText = label(top, "best", "0", {1.2f, 4.38f, -0.1f}, 0.34f);
-
-    // The bar's frame, and the fill whose sprite sits on a child half a sprite to the right, so
-    // that scaling the fill in x grows it from its left end. A full bar is 28.2 x 0.1 units. A
-    // stopwatch (classic mode: a flag) before it, the seconds left (the target) after it.
-    const float barY = 3.88f, barLeft = -2.33f;
-    auto* frame = spriteObject(top, "timeBarFrame", "time_bar_frame", {barLeft + 1.51f, barY, -0.1f});
-    auto* fill = Object::Create("timeBar", top);
-    fill->localPosition = {barLeft + 0.1f, barY, -0.2f};
-    fill->localScale = {28.2f, 1, 0.2f};
-    auto* fillLook = spriteObject(fill, "fill", "time_bar_fill", {0.05f, 0, 0});
-    menu->TimeBar = {ObjRef(frame), ObjRef(fill)};
-    auto* barIcon = spriteObject(top, "barIcon", "hud_clock", {barLeft - 0.26f, barY, -0.3f});
-    auto* timeText = label(top, "timeLeft", "200", {1.42f, barY - 0.02f, -0.3f}, 0.36f);
-
-    // The goal line, in the frame's band between the top bar and the board; it moves with the board.
-    auto* goalLine = Object::Create("GoalLine", boardFit);
-    goalLine->localPosition = {0, -kBoardCentreY, -3};
-    const float goalY = 3.36f;
-    auto* tileIcon = spriteObject(goalLine, "goalTile", "cell_layer_1", {-2.6f, goalY, -0.3f}, {0.7f, 0.7f, 1});
-    auto* starIcon = spriteObject(goalLine, "goalStar", "star_jewel", {-2.6f, goalY, -0.3f}, {0.62f, 0.62f, 1});
-    auto* flagIcon = spriteObject(goalLine, "goalFlag", "hud_target", {-2.6f, goalY, -0.3f});
-    auto* goalText = label(goalLine, "goal", "", {-2.28f, goalY - 0.01f, -0.3f}, 0.27f, {1, 1, 1, 1}, -1);
-
-    // The classic level-up: a banner while the board clears for the next level.
-    auto* levelUp = spriteObject(top, "LevelUp", "level_banner", {0, 0.3f, -2.5f});
+    const TopBarParts top = makeTopBar(layout);
+    top.hud->GoalText = Ref<TextLabel>(board.goalText);
+    top.hud->GoalIcons = {ObjRef(board.tileIcon), ObjRef(board.starIcon), ObjRef(board.flagIcon)};
+    // The classic level-up: a banner over the board while it clears for the next level.
+    auto* levelUp = spriteObject(board.fit, "LevelUp", "level_banner", {0, 0.3f - kBoardCentreY, -5});
     animator(levelUp, "level_banner");
     label(levelUp, "text", "Level up!", {0, 0.02f, -0.1f}, 0.5f, kInk);
-
-    auto* hud = top->AddComponent<PlayHud>();
-    hud->TimeText = Ref<TextLabel>(timeText);
-    hud->GoalText = Ref<TextLabel>(goalText);
-    hud->GoalIcons = {ObjRef(tileIcon), ObjRef(starIcon), ObjRef(flagIcon)};
-    hud->BarFill = Ref<SpriteDisplay>(fillLook->GetComponent<SpriteDisplay>());
-    hud->BarIcon = Ref<SpriteDisplay>(barIcon->GetComponent<SpriteDisplay>());
-    hud->WarningPulse = {Ref<Animator>(animator(fillLook, "bar_warning", false)),
-                         Ref<Animator>(animator(timeText->gameObject(), "bar_warning", false)),
-                         Ref<Animator>(animator(frame, "bar_frame_warning", false))};
-    hud->FillSprites = {"time_bar_fill", "time_bar_fill_low", "score_bar_fill"};
-    hud->BarIcons = {"hud_clock", "hud_target"};
-    hud->LevelUp = ObjRef(levelUp);
-
-    // The board's frame: in front of the jewels, behind the top bar; its top band hides the jewels
-    // that fall in until they enter the board.
-    spriteObject(boardFit, "BoardFrame", "board_frame", {0, kFrameY - kBoardCentreY, -2.5f});
+    top.hud->LevelUp = ObjRef(levelUp);
 
     loader->BackGround = Ref<SpriteDisplay>(background->GetComponent<SpriteDisplay>());
     loader->BackGroundSprite = {"bg_1", "bg_2", "bg_3"};
-    loader->TextMenu = {Ref<TextLabel>(scoreText), Ref<TextLabel>(bestText), Ref<TextLabel>(levelText)};
-    loader->lv = banner;
+    loader->TextMenu = {Ref<TextLabel>(top.scoreText), Ref<TextLabel>(top.bestText), Ref<TextLabel>(top.levelText)};
+    loader->lv = templates.banner;
     for (int i = 0; i <= 9; ++i) loader->numbersprite.push_back("digit_" + std::to_string(i));
-    loader->GoalCard = makeGoalCards(eng);
-
-    // The in-play interface: the pause button, top right, under the thumb.
-    auto* playingUI = Object::Create("PlayingUI", topFit);
-    playingUI->localPosition = {0, -5, 0};
-    auto* pauseButton = button(playingUI, "pause", "pause_button", {2.45f, 3.88f, -0.3f}, {0.8f, 0.8f});
+    loader->GoalCard = templates.goalCards;
 
     // Swap input, pause button and back key. It comes before the screens in scene order, so the
     // back key that resumes a play is not also taken as a new pause in the same frame.
-    auto* touchObj = Object::Create("Touch");
-    auto* touch = touchObj->AddComponent<Touch>();
+    auto* touch = Object::Create("Touch")->AddComponent<Touch>();
 
-    // Win, lose and pause screens, hidden until a play ends or pauses.
-    auto* win = makeScreenPanel<WinUI>("WinUI", "panel_win", "Level complete!", 0.44f, {"menu", "restart", "next"});
-    makeWinUI(win, makeGoldStar(eng));
-    // A level is lost on time; a classic game when no move is left.
-    auto* lose = makeScreenPanel<LoseUI>("LoseUI", "panel_lose", MapLoader::Mode == 1 ? "Time's up!" : "No more moves",
-                                         0.48f, {"menu", "restart"});
-    makeLoseUI(lose);
-    auto* pause = makeScreenPanel<PauseUI>("PauseUI", "panel_pause", "Paused", 0.5f, {"menu", "resume", "restart"});
-    makePauseUI(pause);
-    auto* winUI = win->gameObject();
-    auto* loseUI = lose->gameObject();
-    auto* pauseUI = pause->gameObject();
-    menu->WinUI = ObjRef(winUI);
-    menu->LoseUI = ObjRef(loseUI);
+    const Screens screens = makeScreens(layout, templates.goldStar);
+    auto* winUI = screens.win->gameObject();
+    auto* loseUI = screens.lose->gameObject();
+    auto* pauseUI = screens.pause->gameObject();
+    top.menu->WinUI = ObjRef(winUI);
+    top.menu->LoseUI = ObjRef(loseUI);
 
-    touch->pausebutton = ObjRef(pauseButton);
+    touch->pausebutton = ObjRef(top.pauseButton);
     touch->pausesprite = {"pause_button", "pause_button_pressed"};
-    touch->PlayingUI = ObjRef(playingUI);
+    touch->PlayingUI = ObjRef(top.playingUI);
     touch->PauseUI = ObjRef(pauseUI);
     touch->LoseUI = ObjRef(loseUI);
-    touch->nomove = ObjRef(noMove);
-    touch->vienxanh = ObjRef(marker);
+    touch->nomove = ObjRef(templates.noMove);
+    touch->vienxanh = ObjRef(templates.marker);
 
     Object::Create("EffectTimer")->AddComponent<EffectTimer>();
 

@@ -1,5 +1,7 @@
 #include "scenes/SceneParts.h"
 
+#include <algorithm>
+
 #include "menus/BGScaler.h"
 #include "menus/CanvasScale.h"
 #include "menus/Music.h"
@@ -60,12 +62,12 @@ GameObject* pageDots(GameObject* parent, int pages, float y) {
 }
 
 void noticeLine(float y) {
-    auto* fit = canvasGroup(screenCanvas(nullptr, -9), "NoticeFit", {0, -5});
-    auto* plate = spriteObject(fit, "plate", "notice_plate", {0, y, 0});
+    auto* fit = canvasGroup(screenCanvas(nullptr, -9), "NoticeFit", {0, -5 + y});
+    auto* plate = spriteObject(fit, "plate", "notice_plate", {0, 0, 0});
     animator(plate, "notice");
     auto* notice = Object::Create("Notice")->AddComponent<Notice>();
     notice->plate = ObjRef(plate);
-    notice->line = Ref<TextLabel>(label(plate, "line", "", {0, 0.01f, -0.1f}, 0.3f));
+    notice->line = Ref<TextLabel>(label(plate, "line", "", {0, 0.01f, -0.1f}, 0.27f));
 }
 
 void audioObjects() {
@@ -107,6 +109,16 @@ GameObject* canvasGroup(GameObject* canvas, const std::string& name, Vec2 at) {
     group->localScale = {kUnitPixels, kUnitPixels, 1};
     group->AddComponent<CanvasScale>()->gObject = ObjRef(group);
     return group;
+}
+
+float tallness() {
+    const float aspect = static_cast<float>(Screen::height()) / static_cast<float>(Screen::width());
+    return std::max(1.0f, aspect * CanvasScale::kReferenceWidth / CanvasScale::kReferenceHeight);
+}
+
+void growOnTallScreens(GameObject* group, float most) {
+    const float g = std::min(tallness(), most);
+    group->localScale = {group->localScale.x * g, group->localScale.y * g, group->localScale.z};
 }
 
 }  // namespace game

@@ -26,7 +26,8 @@ engine::GameObject* backButton(engine::GameObject* parent, const std::string& na
 engine::GameObject* pageDots(engine::GameObject* parent, int pages, float y);
 // The three worlds' names, by world index.
 inline const char* const kWorldNames[] = {"Dawn Meadow", "Deep Sea", "Night Sky"};
-// The scene's notice line (see Notice), at height y above the bottom edge, in front of everything.
+// The scene's notice line (see Notice), in front of everything, at height y above the bottom edge
+// at 480 x 800 (on other screens it keeps that share of the height).
 void noticeLine(float y);
 // The music and sound players; they survive scene loads, and a second copy removes itself.
 void audioObjects();
@@ -45,5 +46,11 @@ engine::GameObject* screenCanvas(engine::GameObject* parent, float z);
 // 480 x 800; the group keeps their shape, fits the screen's width, and keeps its origin's share
 // of the height: a group at the top stays at the top.
 engine::GameObject* canvasGroup(engine::GameObject* canvas, const std::string& name, engine::Vec2 at);
+// How much taller than 5:3 the screen is (1 at 5:3 and wider, 1.4 at 21:9). A menu's groups keep
+// their share of the height; a group whose middle is its origin is so spread over a tall screen.
+float tallness();
+// Lets a group on a tall screen grow beyond the width's fit, by the screen's tallness but by no
+// more than `most` (what its width or its neighbours allow).
+void growOnTallScreens(engine::GameObject* group, float most);
 
 }  // namespace game

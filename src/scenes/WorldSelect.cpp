@@ -5,8 +5,11 @@
 //   background             z 10, stretched over the view
 //   world strip            on a canvas at z 0, around the middle: page i at strip x 5i; the
 //                          strip at (-5i, -0.8, 0) shows page i
-//   back, title            on a canvas at z -1, at the top
-//   page dots              on that canvas, at the bottom
+//   back                   on a canvas at z -1, at the top left; the title under it at y 3.1
+//   page dots              on that canvas, at y -3.7
+// The title, the strip and the dots keep their share of the height (the strip a little larger on
+// a tall screen), so a tall screen spreads them out.
+#include <algorithm>
 #include <string>
 
 #include "engine/Api.h"
@@ -27,7 +30,9 @@ namespace {
 GameObject* makeWorld(GameObject* page, int w) {
     auto* world = button(page, "World" + std::to_string(w + 1), "world_" + std::to_string(w + 1), {0, 0.8f, 0},
                          {3.6f, 3.6f});
-    world->localScale = {0.85f, 0.85f, 1};
+    // A little larger on a tall screen: the next page, 5 units on, still stays out of sight.
+    const float size = 0.85f * std::min(tallness(), 1.25f);
+    world->localScale = {size, size, 1};
     world->AddComponent<ClipPlayer>();  // a locked world shakes when tapped
     // The cover takes the taps of a locked world (whose own collider is off), to say what opens it.
     spriteObject(world, "cover", "world_cover", {0, 0, -0.1f})->AddComponent<BoxCollider>()->size = {3.6f, 3.6f};
@@ -43,6 +48,7 @@ void buildWorldSelect(Engine&) {
 
     auto* strips = screenCanvas(nullptr, 0);
     auto* middle = canvasGroup(strips, "Middle", {0, 0});
+    growOnTallScreens(middle, 1.12f);  // no more: the next page must stay out of sight
     auto* strip = Object::Create("WorldStrip", middle);
     strip->localPosition = {0, -0.8f, 0};
     strip->AddComponent<WorldMove>();
@@ -56,12 +62,13 @@ void buildWorldSelect(Engine&) {
     auto* canvas = screenCanvas(nullptr, -1);
     auto* header = canvasGroup(canvas, "Header", {0, 5});
     backButton(header, "back", {-2.4f, -0.65f, 0});
-    auto* title = spriteObject(header, "title", "world_title_1", {0, -1.9f, 0});
+    // The title and the dots keep their share of the height, so a tall screen spreads the page out.
+    auto* title = spriteObject(canvasGroup(canvas, "Title", {0, 3.1f}), "title", "world_title_1", {0, 0, 0});
     label(title, "name", kWorldNames[0], {0, 0.05f, 0}, 0.36f);
 
     // One dot per world page; the current page's is gold.
-    auto* footer = canvasGroup(canvas, "Footer", {0, -5});
-    auto* dots = pageDots(footer, 3, 1.3f);
+    auto* footer = canvasGroup(canvas, "Footer", {0, -3.7f});
+    auto* dots = pageDots(footer, 3, 0);
 
     auto* touch = Object::Create("WorldTouch")->AddComponent<WorldTouch>();
     touch->worldparent = ObjRef(strip);

@@ -1,6 +1,8 @@
 // Hit test, input scripts, random, settings defaults, resources, URLs, ads, animation data, state dump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 
@@ -309,6 +311,40 @@ TEST(DrawOrderTest, LowerZIsNearerAndDrawnLaterTiesKeepSceneOrder) {
     ASSERT_EQ(items.size(), 3u);
     EXPECT_FLOAT_EQ(items[0].color.r, 1);
     EXPECT_FLOAT_EQ(items[2].color.r, -2);
+}
+
+// A parent's window: a child outside it is not drawn, nor anything under it; one on its edge or
+// inside is. Only the child's own place counts, not its size or its children's places.
+TEST(DrawOrderTest, AChildOutsideItsParentsWindowIsNotDrawn) {
+    TempResources res;
+    res.write("Sprites/manifest.json", R"({"sprites": {"s": {"file": "s.svg", "size": [1, 1]}}})");
+    Engine eng(config(res.dir.string(), 1));
+    eng.sprites().load(res.dir.string());
+    auto* board = eng.createObject("board");
+    board->localScale = {0.5f, 0.5f, 1};
+    auto* window = board->AddComponent<ChildWindow>();
+    window->min = {0, 0};
+    window->max = {6, 8};
+    auto add = [&](const char* n, GameObject* parent, float y) {
+        auto* o = eng.createObject(n, parent);
+        o->localPosition = {1, y, 0};
+        o->AddComponent<SpriteDisplay>()->sprite = "s";
+        return o;
+    };
+    auto* inside = add("inside", board, 3);
+    add("marker", inside, 40);  // far above, but its jewel is inside
+    auto* above = add("above", board, 11);
+    add("aboveMarker", above, -10);
+    add("onTheEdge", board, 8);
+    auto drawn = [&] {
+        std::vector<float> ys;
+        for (auto& i : eng.buildDrawList().items) ys.push_back(i.center.y);
+        std::sort(ys.begin(), ys.end());
+        return ys;
+    };
+    EXPECT_EQ(drawn(), (std::vector<float>{1.5f, 4.0f, 21.5f}));
+    above->localPosition.y = 7;  // it has come in
+    EXPECT_EQ(drawn(), (std::vector<float>{-1.5f, 1.5f, 3.5f, 4.0f, 21.5f}));
 }
 
 class Counter : public BehaviourT<Counter> {

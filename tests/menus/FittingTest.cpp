@@ -87,16 +87,18 @@ TEST(Fitting, TheFittingBehavioursGiveTheirWorkedValues) {
     }
 }
 
-// The board hangs under the top bar: on screens much taller than 16:9 it goes up until the top of
-// its frame meets the bar's skirt, so no strip of background shows between them; elsewhere it stays
-// about its centre, with the frame's band under the skirt.
-TEST(Fitting, OnTallScreensTheBoardMeetsTheTopBar) {
+// The play on every portrait shape: the top bar spans the width at the top, no larger than the
+// board (at 4:3 the two keep their proportion); the board hangs from the bar where there is little
+// height to spare (5:3, 16:9) and stands in the middle of what the bar leaves on taller (and on
+// 4:3) screens, with no more than about 15 % of the height empty under it; nothing leaves the view.
+TEST(Fitting, ThePlayUsesTheHeightOfEveryShape) {
     struct Case {
         int w, h;
-        bool lifted;
+        bool joined;  // the frame's top band under the bar, as at 480 x 800
     };
-    const Case cases[] = {{480, 800, false}, {768, 1024, false}, {1080, 1920, false},
-                          {390, 844, true},  {412, 915, true},   {1080, 2520, true}};
+    const Case cases[] = {{480, 800, true},    {1080, 1920, true},  {768, 1024, false}, {1080, 2340, false},
+                          {1080, 2520, false}, {390, 844, false},   {412, 915, false}};
+    float reference = 0;  // the pause button's width over a board step at 480 x 800
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
         PlayDriver d;
@@ -107,14 +109,47 @@ TEST(Fitting, OnTallScreensTheBoardMeetsTheTopBar) {
             engine::GameObject* o = d.find(name);
             return o->worldPosition().y + side * o->GetComponent<engine::SpriteDisplay>()->drawnSize().y / 2;
         };
-        const float frameTop = edge("BoardFrame", 1), skirtBottom = edge("skirt", -1);
-        EXPECT_GE(frameTop, skirtBottom) << "no gap";
-        if (c.lifted) {
-            EXPECT_LT(frameTop - skirtBottom, 0.05f);
+        const float viewWidth = 10.0f * static_cast<float>(c.w) / static_cast<float>(c.h);
+        EXPECT_NEAR(d.find("bar")->GetComponent<engine::SpriteDisplay>()->drawnSize().x, viewWidth, 1e-4f);
+        EXPECT_NEAR(edge("bar", 1), 5, 1e-4f);
+        const float barBottom = edge("bar", -1), frameTop = edge("BoardFrame", 1), frameBottom = edge("BoardFrame", -1);
+        EXPECT_GE(frameBottom, -5);
+        if (c.joined) {
+            EXPECT_GE(frameTop, barBottom) << "no gap";
+            EXPECT_LT(frameTop - barBottom, 0.16f);
         } else {
-            EXPECT_FLOAT_EQ(d.find("BoardFit")->localPosition.y, -0.6f);
+            EXPECT_NEAR(barBottom - frameTop, frameBottom + 5, 0.1f) << "as much above as below";
+            EXPECT_LE(frameBottom + 5, 1.51f) << "about 15 % of the height at most";
+        }
+        const float pause = d.find("pause")->GetComponent<engine::SpriteDisplay>()->drawnSize().x;
+        const float step = d.find("Board")->worldScale().x;
+        if (reference == 0) reference = pause / step;
+        EXPECT_LE(pause / step, reference + 1e-4f) << "the bar no larger than the board";
+        if (c.w == 768) {
+            EXPECT_NEAR(pause / step, reference, 1e-4f) << "at 4:3 the two in proportion";
         }
     }
+}
+
+// Jewels falling into the board are drawn only once they are behind the frame's top band: a tall
+// screen shows no jewel between the top bar and the board.
+TEST(Fitting, JewelsFallingInAreDrawnOnceTheyReachTheBoard) {
+    PlayDriver d;
+    d.eng->setOutputSize(1080, 2520);
+    d.startClassic();
+    engine::GameObject* frame = nullptr;
+    int falling = 0;
+    for (int i = 0; i < 60 * 5; ++i) {
+        d.frames(1);
+        frame = d.find("BoardFrame");
+        const float bandTop = frame->worldPosition().y + frame->GetComponent<engine::SpriteDisplay>()->drawnSize().y / 2;
+        for (const engine::DrawItem& item : d.eng->buildDrawList().items)
+            if (item.sprite.rfind("jewel_", 0) == 0) {
+                EXPECT_LE(item.center.y + item.size.y / 2, bandTop + 1e-3f) << "frame " << i;
+                if (item.center.y > bandTop - 1.0f) ++falling;
+            }
+    }
+    EXPECT_GT(falling, 0) << "jewels were drawn coming in under the band";
 }
 
 TEST(Fitting, AScreenKeepsItsFittingUntilTheNextSceneLoad) {

@@ -1196,9 +1196,10 @@ def make_play_ui():
 
 # ---------------------------------------------------------------- board frame, goal and clock (play HUD)
 
-# The board's frame in world units: the board spans x -2.849 .. 2.849 and y -4.263 .. 3.063; the
-# frame's top band runs up under the top bar (its lower edge is at y 3.65), so jewels falling in
-# from above stay hidden until they enter the board.
+# The board's frame in world units: the board spans x -2.849 .. 2.849 and y -4.263 .. 3.063. At
+# 480 x 800 the frame's top band runs up under the top bar (its lower edge is at y 3.6); on taller
+# screens the board stands clear of the bar and the band's rounded corners show. The band carries
+# the goal line, and the game draws the jewels falling in only once they are behind it.
 FRAME_TOP, FRAME_BOTTOM = 3.75, -4.42
 BOARD_TOP, BOARD_BOTTOM, BOARD_HALF = 3.063, -4.263, 2.849
 
@@ -1210,7 +1211,8 @@ def make_board_frame():
     ix0, ix1 = (3 - BOARD_HALF) * PX, (3 + BOARD_HALF) * PX
     iy0, iy1 = (FRAME_TOP - BOARD_TOP) * PX, (FRAME_TOP - BOARD_BOTTOM) * PX
     hole = rrect(ix0, iy0, ix1 - ix0, iy1 - iy0, 6)
-    outer = f"M0,0 H{f(W)} V{f(H - 14)} Q{f(W)},{f(H)} {f(W - 14)},{f(H)} H14 Q0,{f(H)} 0,{f(H - 14)} Z"
+    outer = (f"M0,14 Q0,0 14,0 H{f(W - 14)} Q{f(W)},0 {f(W)},14 V{f(H - 14)} Q{f(W)},{f(H)} {f(W - 14)},{f(H)} "
+             f"H14 Q0,{f(H)} 0,{f(H - 14)} Z")
     s.path(outer + " " + hole, fill=s.lin([(0, "#2b2360"), (0.08, "#3a3080"), (0.5, "#3a3080"), (1, "#2b2360")]),
            fill_rule="evenodd")
     # the gold rim around the board and a light edge along the band's top
@@ -1218,6 +1220,9 @@ def make_board_frame():
     s.path(hole, fill="none", stroke=GOLD[1], stroke_width=2.5)
     s.path(rrect(ix0 - 5, iy0 - 5, ix1 - ix0 + 10, iy1 - iy0 + 10, 10), fill="none", stroke=WHITE, stroke_width=1.6,
            opacity=0.15)
+    # the band's top edge: the gold rim of the top bar's own lower edge, so the band reads as the
+    # board's header wherever it stands
+    s.path(f"M14,1.75 H{f(W - 14)}", stroke=GOLD[1], stroke_width=3.5, stroke_linecap="round")
     put("board_frame", s, (w, h))
 
 
@@ -1669,20 +1674,12 @@ def make_menu_pieces():
 def make_notice_plate():
     # the plate of the short line that says what a tap did (or why it did nothing): a dark,
     # see-through pill that reads over any background
-    s = world(5.2, 0.62)
-    plate = rrect(3, 3, 410, 43.6, 21.8)
+    s = world(5.4, 0.62)
+    plate = rrect(3, 3, 426, 43.6, 21.8)
     s.path(plate, fill=SHADOW, opacity=0.3, transform="translate(2,3)")
     s.path(plate, fill="#140f2e", opacity=0.82, stroke=INK, stroke_width=2.5)
-    s.path(rrect(7, 7, 402, 35.6, 17.8), fill="none", stroke=GOLD[1], stroke_width=1.6, opacity=0.6)
-    put("notice_plate", s, (5.2, 0.62))
-
-
-def make_fitting_pieces():
-    # under the play's top bar, in the colours of the board frame's band: on screens of another
-    # shape than 5:3 the board shrinks away from the bar, and this keeps the two joined
-    s = world(6, 0.5)
-    s.rect(0, 0, 480, 40, fill=s.lin([(0, "#2b2360"), (1, "#3a3080")]))
-    put("top_bar_skirt", s, (6, 0.5))
+    s.path(rrect(7, 7, 418, 35.6, 17.8), fill="none", stroke=GOLD[1], stroke_width=1.6, opacity=0.6)
+    put("notice_plate", s, (5.4, 0.62))
 
 
 def thin_strokes():
@@ -1733,7 +1730,6 @@ def main():
     make_logo_splash_icon()
     make_menu_pieces()
     make_notice_plate()
-    make_fitting_pieces()
     with open(os.path.join(OUT, "manifest.json"), "w") as fh:   # one sprite a line
         rows = [f'  {json.dumps(n)}: {json.dumps(SPRITES[n], separators=(", ", ": "))}' for n in sorted(SPRITES)]
         fh.write('{\n "sprites": {\n' + ",\n".join(rows) + "\n }\n}\n")
