@@ -12,6 +12,7 @@ namespace engine {
 
 struct Time {
     static float deltaTime() { return Engine::current().deltaTime(); }
+    static float unscaledDeltaTime() { return Engine::current().unscaledDeltaTime(); }
     static float smoothDeltaTime() { return Engine::current().smoothDeltaTime(); }
     static float timeScale() { return Engine::current().timeScale; }
     static void setTimeScale(float s) { Engine::current().timeScale = s; }

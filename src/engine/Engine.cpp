@@ -577,6 +577,7 @@ void Engine::step(float realDelta) {
     setOutputSize(input.outputWidth, input.outputHeight);
     if (frame_ == 1 || smoothedUnscaled_ <= 0) smoothedUnscaled_ = realDelta;
     else smoothedUnscaled_ += (realDelta - smoothedUnscaled_) * 0.2f;
+    unscaledDeltaTime_ = realDelta;
     deltaTime_ = realDelta * timeScale;
     smoothDeltaTime_ = smoothedUnscaled_ * timeScale;
     gameTime_ += deltaTime_;

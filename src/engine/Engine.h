@@ -106,6 +106,7 @@ public:
 
     // Time
     float deltaTime() const { return deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }  // the frame time whatever the time scale
     float smoothDeltaTime() const { return smoothDeltaTime_; }
     float timeScale = 1;
     double gameTime() const { return gameTime_; }
@@ -224,7 +225,7 @@ private:
 
     int screenWidth_ = 480, screenHeight_ = 800;
     Size output_{0, 0};  // the latest output size; 0 x 0 before any was given
-    float deltaTime_ = 0, smoothDeltaTime_ = 0, smoothedUnscaled_ = 0;
+    float deltaTime_ = 0, smoothDeltaTime_ = 0, smoothedUnscaled_ = 0, unscaledDeltaTime_ = 0;
     double gameTime_ = 0;
     std::uint64_t frame_ = 0;
     std::vector<OverlayItem> overlay_;

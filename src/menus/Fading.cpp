@@ -1,6 +1,7 @@
 #include "menus/Fading.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Api.h"
 
@@ -19,7 +20,10 @@ void Fading::OnOverlay() {
     Overlay::setDepth(drawDept);
     Overlay::DrawTexture(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()),
                          fadeOutTexture.name);
+    lastAlpha_ = alpha;
 }
+
+float Fading::TakeLastAlpha() { return std::exchange(lastAlpha_, -1.0f); }
 
 float Fading::BeginFade(int direction) {
     fadeDir = direction;

@@ -18,6 +18,12 @@ public:
     float BeginFade(int direction);
     // Every completed scene load starts a fade in.
     void OnLevelWasLoaded();
+    // The opacity the last overlay drawn had, once, or -1 when none has been drawn since the last
+    // call: the change to the next scene goes on from it.
+    static float TakeLastAlpha();
 
     void describe(engine::FieldVisitor& v) override;
+
+private:
+    static inline float lastAlpha_ = -1;
 };

@@ -121,6 +121,7 @@ void buildHomeScene(Engine&) {
     cataloguePanel();  // opened by "more" when there is a games catalogue
 
     noticeLine(2.35f);  // what a tap did, when it is not plain to see
+    sceneChange();
     audioObjects();
 }
 

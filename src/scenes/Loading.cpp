@@ -18,9 +18,6 @@ using namespace game;
 
 namespace {
 
-// The night the splash fades from and to.
-const Color kNight{0.05f, 0.04f, 0.13f, 1};
-
 void buildLoading(Engine&) {
     background("bg_3");
 
@@ -38,6 +35,7 @@ void buildLoading(Engine&) {
     screen->AddComponent<Fading>()->fadeOutTexture = "fade";
     screen->AddComponent<loadingwait>();
 
+    sceneChange();
     audioObjects();
 }
 

@@ -101,6 +101,7 @@ void buildMapSelect(Engine& eng) {
     touch->botButtonSprite = {"page_dot_other", "page_dot_current"};
 
     noticeLine(2.25f);  // what a tap did, when it is not plain to see
+    sceneChange();
     audioObjects();
 }
 

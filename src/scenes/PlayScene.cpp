@@ -528,6 +528,7 @@ void buildPlayScene(Engine& eng) {
 
     Object::Create("EffectTimer")->AddComponent<EffectTimer>();
 
+    game::sceneChange();
     game::audioObjects();
 
     winUI->SetActive(false);

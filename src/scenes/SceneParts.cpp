@@ -6,6 +6,7 @@
 #include "menus/CanvasScale.h"
 #include "menus/Music.h"
 #include "menus/Notice.h"
+#include "menus/SceneFade.h"
 #include "menus/Sound.h"
 
 using namespace engine;
@@ -68,6 +69,12 @@ void noticeLine(float y) {
     auto* notice = Object::Create("Notice")->AddComponent<Notice>();
     notice->plate = ObjRef(plate);
     notice->line = Ref<TextLabel>(label(plate, "line", "", {0, 0.01f, -0.1f}, 0.27f));
+}
+
+void sceneChange() {
+    auto* fade = Object::Create("SceneFade")->AddComponent<SceneFade>();
+    fade->texture = "fade";
+    fade->color = kNight;
 }
 
 void audioObjects() {

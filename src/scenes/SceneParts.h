@@ -10,6 +10,8 @@ namespace game {
 // The game's two text colours: dark ink on light panels, and small light captions.
 inline const engine::Color kInk{0.16f, 0.18f, 0.34f, 1};
 inline const engine::Color kCaption{0.93f, 0.9f, 1.0f, 0.85f};
+// The night the splash fades from and to, and the scenes come up out of.
+inline const engine::Color kNight{0.05f, 0.04f, 0.13f, 1};
 
 engine::GameObject* spriteObject(engine::GameObject* parent, const std::string& name, const std::string& sprite,
                                  engine::Vec3 pos, engine::Vec3 scale = {1, 1, 1});
@@ -29,6 +31,8 @@ inline const char* const kWorldNames[] = {"Dawn Meadow", "Deep Sea", "Night Sky"
 // The scene's notice line (see Notice), in front of everything, at height y above the bottom edge
 // at 480 x 800 (on other screens it keeps that share of the height).
 void noticeLine(float y);
+// The fade from one scene into the next (see SceneFade); it survives scene loads.
+void sceneChange();
 // The music and sound players; they survive scene loads, and a second copy removes itself.
 void audioObjects();
 

@@ -79,6 +79,7 @@ void buildWorldSelect(Engine&) {
     touch->titlename.assign(std::begin(kWorldNames), std::end(kWorldNames));
 
     noticeLine(2.1f);  // what a tap did, when it is not plain to see
+    sceneChange();
     audioObjects();
 }
 

@@ -1,8 +1,11 @@
-// The splash: the overlay's opacity over the frame times of its drawing passes, and the timeline
-// from the first frame to the home menu.
+// The splash: the overlay's opacity over the frame times of its drawing passes, the timeline from
+// the first frame to the home menu, a tap that skips it; and the fade of every scene change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "menus/Fading.h"
+#include "menus/SceneFade.h"
 #include "support/PlayDriver.h"
 
 namespace {
@@ -85,6 +88,56 @@ TEST(Splash, ATapSkipsToTheHomeMenu) {
         d.frames(2);
         EXPECT_EQ(d.eng->sceneName(), "HomeScene");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The night over the screen in this frame's overlay, or 0.
+float nightOver(PlayDriver& d) {
+    float most = 0;
+    for (const engine::OverlayItem& o : d.eng->buildDrawList().overlay) most = std::max(most, o.color.a);
+    return most;
+}
+
+// Every scene change comes up out of the night in a quarter of a second and takes input at once;
+// leaving the splash, the fade goes on from where the splash's own overlay was.
+TEST(SceneFade, EachSceneComesUpOutOfTheNightInAQuarterOfASecond) {
+    {
+        PlayDriver d;
+        d.loadScene("HomeScene");
+        d.frames(2);
+        EXPECT_EQ(nightOver(d), 0) << "the first scene of a run comes up as it is";
+        for (const bool tapAtOnce : {false, true}) {
+            SCOPED_TRACE(tapAtOnce ? "tapped at once" : "left alone");
+            engine::SceneManager::LoadScene("WorldSelect");
+            d.frames(1);
+            EXPECT_NEAR(nightOver(d), SceneFade::kDarkest, 0.05f);
+            if (!tapAtOnce) {
+                d.seconds(SceneFade::kSeconds);
+                EXPECT_EQ(nightOver(d), 0) << "clear after a quarter of a second";
+                continue;
+            }
+            // The new scene takes a tap in its first frame: "back" leads home 0.15 s later.
+            const auto back = engine::Camera::WorldToScreenPoint(d.find("back")->worldPosition());
+            d.press(back.x, back.y);
+            d.frames(1);
+            d.release(back.x, back.y);
+            d.seconds(0.2f);
+            EXPECT_EQ(d.eng->sceneName(), "HomeScene");
+        }
+    }
+    // From the splash: no darker than the splash's overlay was when the home menu came.
+    PlayDriver s;
+    s.loadScene("Loading");
+    s.frames(244);
+    const float splash = nightOver(s);
+    ASSERT_GT(splash, 0.1f);
+    s.frames(4);
+    ASSERT_EQ(s.eng->sceneName(), "HomeScene");
+    EXPECT_LE(nightOver(s), splash + 0.01f);
+    EXPECT_GT(nightOver(s), 0);
 }
 
 }  // namespace
