@@ -306,7 +306,8 @@ int run(const CommandLine& cl) {
                 if (dt > longest) dt = longest;
                 if (recorder && window->functionKey(9)) {
                     notice = keepRecording(*recorder, eng, dataDir);
-                    noticeUntil = now + (notice == kRecordingSaved ? 1 : 4);  // a failure stays to be read
+                    if (notice == kRecordingSaved) eng.showNotice(notice, 1);  // over the scene, for a second
+                    else noticeUntil = now + 4;  // what went wrong, in the corner, to be read
                 }
             }
             if (replay) {

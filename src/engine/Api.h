@@ -107,6 +107,13 @@ struct Log {
     static void Error(const std::string& message);
 };
 
+// The short line over the scene (see Engine::showNotice).
+struct NoticeLine {
+    static void Show(const std::string& text, float seconds) { Engine::current().showNotice(text, seconds); }
+    static void SetLook(NoticeLook look) { Engine::current().setNoticeLook(std::move(look)); }
+    static const std::string& Text() { return Engine::current().noticeText(); }
+};
+
 struct Overlay {
     static Color color() { return Engine::current().overlayColor; }
     static void setColor(const Color& c) { Engine::current().overlayColor = c; }

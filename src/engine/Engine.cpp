@@ -421,6 +421,34 @@ int Engine::randomRange(int a, int b) {
     return static_cast<int>(a + static_cast<std::int64_t>(r % range));
 }
 
+void Engine::showNotice(const std::string& text, float seconds) {
+    noticeText_ = text;
+    noticeLeft_ = noticeSeconds_ = seconds;
+}
+
+void Engine::addNotice(std::vector<DrawItem>& items) const {
+    if (noticeText_.empty()) return;
+    // It comes in over a tenth of a second and fades over its last third of a second.
+    const float alpha = std::clamp(std::min((noticeSeconds_ - noticeLeft_) / 0.1f, noticeLeft_ / 0.35f), 0.0f, 1.0f);
+    const NoticeLook& look = noticeLook_;
+    if (const SpriteInfo* plate = look.plate.empty() ? nullptr : sprites_->find(look.plate)) {
+        DrawItem it;
+        it.sprite = look.plate;
+        it.center = look.at;
+        it.size = {plate->size.x * look.scale, plate->size.y * look.scale};
+        it.color.a = alpha;
+        items.push_back(std::move(it));
+    }
+    DrawItem line;
+    line.kind = DrawItem::Kind::Text;
+    line.text = noticeText_;
+    line.center = look.at;
+    line.size = {0, look.textSize * look.scale};
+    line.color = look.text;
+    line.color.a *= alpha;
+    items.push_back(std::move(line));
+}
+
 void Engine::overlayTexture(float x, float y, float w, float h, const std::string& sprite) {
     overlay_.push_back({sprite, x, y, w, h, overlayColor, overlayDepth});
 }
@@ -578,6 +606,7 @@ void Engine::step(float realDelta) {
     if (frame_ == 1 || smoothedUnscaled_ <= 0) smoothedUnscaled_ = realDelta;
     else smoothedUnscaled_ += (realDelta - smoothedUnscaled_) * 0.2f;
     unscaledDeltaTime_ = realDelta;
+    if (!noticeText_.empty() && (noticeLeft_ -= realDelta) <= 0) noticeText_.clear();
     deltaTime_ = realDelta * timeScale;
     smoothDeltaTime_ = smoothedUnscaled_ * timeScale;
     gameTime_ += deltaTime_;
@@ -709,6 +738,7 @@ DrawList Engine::buildDrawList() const {
     }
     out.items.reserve(items.size());
     for (std::uint32_t i : drawOrder_) out.items.push_back(std::move(items[i]));
+    addNotice(out.items);
     out.overlay = overlay_;
     std::stable_sort(out.overlay.begin(), out.overlay.end(), [](auto& a, auto& b) { return a.depth > b.depth; });
     return out;

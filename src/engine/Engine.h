@@ -48,6 +48,15 @@ struct EngineConfig {
     float maxAspect = 21.0f / 9.0f;
 };
 
+// Where and how the notice line shows (see Engine::showNotice), in world units.
+struct NoticeLook {
+    std::string plate;        // sprite behind the text ("" none), centred on `at`
+    Vec2 at{0, -3.5f};
+    float scale = 1;          // of the plate's sprite size and of the text
+    float textSize = 0.27f;   // line height before `scale`
+    Color text{1, 1, 1, 1};
+};
+
 // One recorded sound request, for tests and the state dump.
 struct AudioEvent {
     std::uint64_t frame;
@@ -140,6 +149,13 @@ public:
     void seed(std::uint32_t s) { rng_.seed(s); }
     int randomRange(int a, int b);  // uniform in [a, b); a when b <= a
 
+    // A short line over the scene for `seconds` of real time, fading in and out, then gone: in front
+    // of everything the scene draws, and no part of the scene, so a window's own messages (a
+    // recording kept) show without changing the game. A new line replaces the one up.
+    void showNotice(const std::string& text, float seconds);
+    void setNoticeLook(NoticeLook look) { noticeLook_ = std::move(look); }
+    const std::string& noticeText() const { return noticeText_; }  // "" when none is up
+
     // Overlay drawing, from OnOverlay
     Color overlayColor{1, 1, 1, 1};
     int overlayDepth = 0;
@@ -229,6 +245,10 @@ private:
     double gameTime_ = 0;
     std::uint64_t frame_ = 0;
     std::vector<OverlayItem> overlay_;
+    std::string noticeText_;
+    float noticeLeft_ = 0, noticeSeconds_ = 0;  // real time still up, and in all
+    NoticeLook noticeLook_;
+    void addNotice(std::vector<DrawItem>& items) const;
     StepTimes stepTimes_;
 
     // What the frame steps walk, in scene order, made anew only after the scene changed: the

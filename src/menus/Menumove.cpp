@@ -51,7 +51,10 @@ void Menumove::OnStartSound() {
     Sound::switchesApplied = true;
 }
 
-void Menumove::Update() { PressAndRelease(*this); }
+void Menumove::Update() {
+    PressAndRelease(*this);
+    Notice::SayFailedOpens();  // the store pages and the games catalogue's open from here
+}
 
 GameObject* Menumove::TouchChecker(Vec3 mouseposition) {
     Vec3 world = Camera::ScreenToWorldPoint(mouseposition);

@@ -35,6 +35,7 @@ void buildLoading(Engine&) {
     screen->AddComponent<Fading>()->fadeOutTexture = "fade";
     screen->AddComponent<loadingwait>();
 
+    noticeLine(1.3f);  // a window's messages (a recording kept)
     sceneChange();
     audioObjects();
 }

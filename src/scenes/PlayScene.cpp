@@ -528,6 +528,7 @@ void buildPlayScene(Engine& eng) {
 
     Object::Create("EffectTimer")->AddComponent<EffectTimer>();
 
+    game::noticeLine(0.55f);  // a window's messages (a recording kept)
     game::sceneChange();
     game::audioObjects();
 

@@ -63,12 +63,12 @@ GameObject* pageDots(GameObject* parent, int pages, float y) {
 }
 
 void noticeLine(float y) {
-    auto* fit = canvasGroup(screenCanvas(nullptr, -9), "NoticeFit", {0, -5 + y});
-    auto* plate = spriteObject(fit, "plate", "notice_plate", {0, 0, 0});
-    animator(plate, "notice");
-    auto* notice = Object::Create("Notice")->AddComponent<Notice>();
-    notice->plate = ObjRef(plate);
-    notice->line = Ref<TextLabel>(label(plate, "line", "", {0, 0.01f, -0.1f}, 0.27f));
+    NoticeLook look;
+    look.plate = "notice_plate";
+    // Its share of the height, and the width's fit, as a canvas group's.
+    look.at = {0, -5 + y};
+    look.scale = 10 * static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) / 6;
+    NoticeLine::SetLook(look);
 }
 
 void sceneChange() {

@@ -28,8 +28,8 @@ engine::GameObject* backButton(engine::GameObject* parent, const std::string& na
 engine::GameObject* pageDots(engine::GameObject* parent, int pages, float y);
 // The three worlds' names, by world index.
 inline const char* const kWorldNames[] = {"Dawn Meadow", "Deep Sea", "Night Sky"};
-// The scene's notice line (see Notice), in front of everything, at height y above the bottom edge
-// at 480 x 800 (on other screens it keeps that share of the height).
+// Where this scene shows the notice line (see Notice): at height y above the bottom edge at
+// 480 x 800 (on other screens it keeps that share of the height), fitted to the width.
 void noticeLine(float y);
 // The fade from one scene into the next (see SceneFade); it survives scene loads.
 void sceneChange();

@@ -347,6 +347,35 @@ TEST(DrawOrderTest, AChildOutsideItsParentsWindowIsNotDrawn) {
     EXPECT_EQ(drawn(), (std::vector<float>{-1.5f, 1.5f, 3.5f, 4.0f, 21.5f}));
 }
 
+// The notice line: drawn in front of the scene for its time of real time, fading in and out, and
+// no part of the game's state.
+TEST(DrawOrderTest, TheNoticeLineIsDrawnInFrontForItsTimeAndIsNoPartOfTheState) {
+    TempResources res;
+    res.write("Sprites/manifest.json", R"({"sprites": {"s": {"file": "s.svg", "size": [2, 0.5]}}})");
+    Engine eng(config(res.dir.string(), 1));
+    eng.sprites().load(res.dir.string());
+    eng.createObject("near")->AddComponent<SpriteDisplay>()->sprite = "s";
+    eng.setNoticeLook({"s", {0, -3}, 0.5f, 0.3f, {1, 1, 1, 1}});
+    eng.timeScale = 0;  // real time counts, paused or not
+    const auto before = stateHash(eng);
+    eng.showNotice("Recording saved", 1.0f);
+    EXPECT_EQ(stateHash(eng), before);
+    eng.step(0.5f);
+    auto items = eng.buildDrawList().items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].sprite, "s");
+    EXPECT_FLOAT_EQ(items[1].size.x, 1.0f);
+    EXPECT_FLOAT_EQ(items[1].center.y, -3);
+    EXPECT_EQ(items[2].text, "Recording saved") << "the line last, in front";
+    EXPECT_FLOAT_EQ(items[2].size.y, 0.15f);
+    EXPECT_FLOAT_EQ(items[2].color.a, 1);
+    eng.step(0.4f);
+    EXPECT_LT(eng.buildDrawList().items[2].color.a, 1) << "fading";
+    eng.step(0.2f);
+    EXPECT_EQ(eng.noticeText(), "");
+    EXPECT_EQ(eng.buildDrawList().items.size(), 1u);
+}
+
 class Counter : public BehaviourT<Counter> {
 public:
     int hits = 0;

@@ -6,6 +6,7 @@
 
 #include "input/TouchTestBoard.h"
 #include "menus/Menumove.h"
+#include "menus/Notice.h"
 #include "menus/Music.h"
 #include "menus/button.h"
 #include "progress/ProgressTestData.h"
@@ -43,8 +44,7 @@ struct HomeMenu : ::testing::Test {
     Browser* browser = nullptr;
     // The notice line now up, or "".
     std::string notice() {
-        auto* plate = d.find("plate");
-        return plate ? plate->FindChild("line")->GetComponent<engine::TextLabel>()->text : "";
+        return Notice::Shown();
     }
     void open() {
         d.loadScene("HomeScene");

@@ -232,8 +232,7 @@ TEST_F(Selection, ALockedWorldOrLevelSaysWhatOpensIt) {
         for (int i = 0; i < 103; ++i) l[i].UnLocked = true;  // world 2 open up to its level 4
     });
     auto notice = [&]() -> std::string {
-        auto* plate = d.find("plate");  // only while a line is up
-        return plate ? plate->FindChild("line")->GetComponent<engine::TextLabel>()->text : "";
+        return Notice::Shown();
     };
     auto shaken = [](engine::GameObject* o) { return o->GetComponent<engine::ClipPlayer>()->played; };
     struct Case {

@@ -214,11 +214,6 @@ clip("logo_shine", 0.6, {
 
 # ---------------------------------------------------------------- menus
 
-# a short line that says what a tap did: it rises into place, stays, and fades
-clip("notice_show", 1.8, {
-    "y": [[0, -0.15], [0.18, 0]],
-    "alpha": [[0, 0], [0.15, 1], [1.45, 1], [1.8, 0]],
-})
 # a locked world or level that was tapped shakes its head (offsets in its parent's units)
 clip("locked_shake", 0.32, {
     "x": [[0, 0], [0.05, 0.09], [0.11, -0.09], [0.17, 0.06], [0.23, -0.04], [0.32, 0]],
@@ -254,7 +249,6 @@ CONTROLLERS = {
     "bar_frame_warning": {"states": {}, "default": "bar_frame_warning"},
     # the home menu's logo floats; state 1 makes it shine once
     "home_logo": {"states": {"0": "logo_float", "1": "logo_shine"}, "default": "logo_float"},
-    "notice": {"states": {}, "default": "notice_show"},
 }
 
 
