@@ -241,9 +241,7 @@ int run(const CommandLine& cl) {
         if (recorder) store = recorder->watchSettings(std::move(store));
         if (store) eng.setSettings(std::move(store));
     }
-    // A replay opens no browser pages.
-    if (replay) eng.setPlatform(std::make_unique<engine::ReplayPlatform>());
-    else eng.setPlatform(engine::backends::createPlatform());
+    if (!replay) eng.setPlatform(engine::backends::createPlatform());  // a replay opens no browser pages
     // A replay downloads nothing: its downloads come back from the recording, in the same frames.
     if (replay) eng.downloads().setDownloader(replay->downloader());
     else if (recorder) eng.downloads().setDownloader(recorder->watchDownloads(engine::backends::createDownloader()));

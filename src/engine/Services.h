@@ -57,12 +57,6 @@ public:
     virtual int takeFailedLaunches() { return 0; }
 };
 
-// For replays: opens nothing, and answers as the session's own desktop almost always did (the
-// page opened), so a replayed tap on a store page goes the way it went when it was recorded.
-class ReplayPlatform : public Platform {
-public:
-    bool launchUrl(const std::string&) override { return true; }
-};
 
 // Whether `url` is an http or https address with a host, free of spaces and control characters:
 // the only addresses the game opens or downloads.
