@@ -54,7 +54,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time rather than linked (pictures while the window opens, sound when it starts, curl
-# with the first web download, SQLite while the settings are in use), so the scan above does not see
-# them. Text needs no library (its rasteriser is built in).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-image-2.0-0 (>= 2.6), libvorbisfile3 (>= 1.3), libsqlite3-0 (>= 3.24), libcurl4 (>= 7.85) | libcurl3-gnutls (>= 7.85)")
+# with the first web download), so the scan above does not see them. Text needs no library (its
+# rasteriser is built in).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-image-2.0-0 (>= 2.6), libvorbisfile3 (>= 1.3), libcurl4 (>= 7.85) | libcurl3-gnutls (>= 7.85)")
 include(CPack)

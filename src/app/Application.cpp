@@ -318,7 +318,6 @@ int run(const CommandLine& cl) {
             }
             if (recorder) recorder->beforeStep(next, dt, eng.input);
             eng.step(dt);
-            eng.settings().rest();
             if (recorder) recorder->afterStep(eng);
             if (auto check = replay ? replay->check(eng.frame()) : std::nullopt; check && !replayDiffersAt) {
                 ++replayChecks;

@@ -12,10 +12,9 @@ std::string Settings::GetString(const std::string& key, const std::string& def) 
     return Engine::current().settings().getString(key).value_or(def);
 }
 int Settings::GetInt(const std::string& key, int def) { return Engine::current().settings().getInt(key).value_or(def); }
-bool Settings::HasKey(const std::string& key) {
-    auto& s = Engine::current().settings();
-    return s.getString(key).has_value() || s.getInt(key).has_value();
-}
+bool Settings::HasKey(const std::string& key) { return GetRaw(key).has_value(); }
+std::optional<std::string> Settings::GetRaw(const std::string& key) { return Engine::current().settings().getRaw(key); }
+void Settings::Atomically(const std::function<void()>& change) { Engine::current().settings().atomically(change); }
 void Settings::SetString(const std::string& key, const std::string& value) {
     Engine::current().settings().setString(key, value);
 }

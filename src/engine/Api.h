@@ -71,10 +71,17 @@ struct Random {
 struct Settings {
     static std::string GetString(const std::string& key, const std::string& def = "");
     static int GetInt(const std::string& key, int def = 0);
+    // Whether anything is stored under the key, of whatever kind (one that cannot be used too).
     static bool HasKey(const std::string& key);
+    // The stored text whatever its kind (SettingsStore::getRaw); absent when there is none.
+    static std::optional<std::string> GetRaw(const std::string& key);
     static void SetString(const std::string& key, const std::string& value);
     static void SetInt(const std::string& key, int value);
     static void DeleteKey(const std::string& key);
+    // Runs a read-change-write as one transaction of the store (SettingsStore::atomically): no
+    // other copy of the game writes in between. `change` holds what it needs by value; it may be run
+    // again later, against what is stored then, when the store cannot be written now.
+    static void Atomically(const std::function<void()>& change);
 };
 
 struct Resources {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
@@ -81,6 +82,15 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
+    // A last write: what the store could not save yet gets one more try while the game's code, which
+    // those changes run, still can.
+    if (g_current == this) {
+        try {
+            settings_->atomically([] {});
+        } catch (const std::exception& e) {
+            std::cerr << "[error] settings: " << e.what() << "\n";
+        }
+    }
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();

@@ -51,7 +51,12 @@ public:
         seen_.insert(key);
         inner_->remove(key);
     }
-    void rest() override { inner_->rest(); }
+    std::optional<std::string> getRaw(const std::string& key) override {
+        firstRead(key);
+        return inner_->getRaw(key);
+    }
+    // The change's reads and writes come back through this store, so they are watched too.
+    void atomically(const std::function<void()>& change) override { inner_->atomically(change); }
 
 private:
     void firstRead(const std::string& key) {

@@ -38,12 +38,23 @@ public:
     virtual ~SettingsStore() = default;
     virtual std::optional<std::string> getString(const std::string& key) = 0;
     virtual std::optional<int> getInt(const std::string& key) = 0;
+    // What is stored under `key` as text, whatever its kind: an integer in decimal, a value of a
+    // kind the game never writes as the text it holds. Absent only when nothing is stored, so a value
+    // that is there but cannot be used is told apart from none.
+    virtual std::optional<std::string> getRaw(const std::string& key) = 0;
     virtual void setString(const std::string& key, const std::string& value) = 0;
     virtual void setInt(const std::string& key, int value) = 0;
     virtual void remove(const std::string& key) = 0;
-    // Called once a frame: a store may let go of what it holds open while it is not used, and take
-    // it up again at the next read or write.
-    virtual void rest() {}
+    // Runs `change`, whose reads and writes of this store (directly or through the engine's
+    // Settings) are one transaction: they see the store as it is when it starts, no other copy of the
+    // game writes in between, and when `change` throws none of its writes is kept. Calls nest: an
+    // inner one is part of the outer one.
+    //
+    // A store that cannot write its file just then (locked, read-only, gone) makes the change in this
+    // session's memory and keeps it, to run it again, against what the file holds by then, at the next
+    // write that reaches the file. So `change` holds what it needs by value (a result it hands back
+    // goes through something it holds, a shared pointer), and reads and writes nothing but the store.
+    virtual void atomically(const std::function<void()>& change) = 0;
 };
 
 // The operating system: opening a browser or store page.
@@ -165,6 +176,24 @@ public:
     void remove(const std::string& key) override {
         strings_.erase(key);
         ints_.erase(key);
+    }
+    std::optional<std::string> getRaw(const std::string& key) override {
+        if (auto s = getString(key)) return s;
+        if (auto i = getInt(key)) return std::to_string(*i);
+        return std::nullopt;
+    }
+    // Nothing else shares this store, so running the change is the transaction; one that throws
+    // leaves what was there before.
+    void atomically(const std::function<void()>& change) override {
+        auto strings = strings_;
+        auto ints = ints_;
+        try {
+            change();
+        } catch (...) {
+            strings_ = std::move(strings);
+            ints_ = std::move(ints);
+            throw;
+        }
     }
 
 private:

@@ -17,6 +17,7 @@ set(LODESTAR_BACKEND_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sdl/DecodeImage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/curl/CurlDownloader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/null/SilentAudio.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sqlite/SettingsFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sqlite/SqliteSettings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/posix/PosixPlatform.cpp
     ${CMAKE_CURRENT_LIST_DIR}/posix/Clock.cpp

@@ -61,36 +61,6 @@ TEST(SqliteSettings, ValuesRoundTripAndKeepTheirKind) {
     EXPECT_TRUE(fs::exists(dir.path() / "settings.db"));
 }
 
-bool sqliteMapped() { return readAll("/proc/self/maps").find("libsqlite3") != std::string::npos; }
-
-// A store left unused for a few frames closes the file and unmaps SQLite; the next read or write
-// opens them again, and sees what another instance wrote in between.
-TEST(SqliteSettings, RestsWhileUnusedAndCarriesOnWhenUsedAgain) {
-    TempDir dir;
-    auto s = openSettings(dir.path().string());
-    s->setInt("coins", 10);
-    s->rest();
-    EXPECT_TRUE(sqliteMapped()) << "used in the frame just gone";
-    for (int frame = 0; frame < 3; ++frame) s->rest();
-    EXPECT_FALSE(sqliteMapped());
-
-    {
-        auto other = openSettings(dir.path().string());
-        other->setString("world", "second");
-    }
-    EXPECT_EQ(s->getInt("coins"), 10);
-    EXPECT_EQ(s->getString("world"), "second");
-    for (int frame = 0; frame < 3; ++frame) s->rest();
-    s->setInt("coins", 25);
-    s->remove("world");
-    for (int frame = 0; frame < 3; ++frame) s->rest();
-    s.reset();
-
-    auto fresh = openSettings(dir.path().string());
-    EXPECT_EQ(fresh->getInt("coins"), 25);
-    EXPECT_EQ(fresh->getString("world"), std::nullopt);
-}
-
 TEST(SqliteSettings, KeysAndValuesAreStoredVerbatim) {
     const std::string tricky[] = {
         "it's",
@@ -277,18 +247,21 @@ struct Obstacle {
     const char* name;
     bool (*apply)(const TempDir& dir);  // in the child, before the store is opened
     bool readable;                      // the saved values still show
-    const char* message;
+    const char* why;      // what the message says is wrong
+    const char* meaning;  // and what it means for the player
 };
 
 const Obstacle kObstacles[] = {
-    {"read-only file", [](const TempDir& d) { return dropWriteAccess(d, 0644); }, true, "new progress cannot be saved"},
+    {"read-only file", [](const TempDir& d) { return dropWriteAccess(d, 0644); }, true,
+     "cannot be written: this user may not write the file", "new progress is not saved until the file can be written"},
     {"disk full", [](const TempDir&) {
          // No file may grow by a single byte: what a full disk looks like to SQLite.
          signal(SIGXFSZ, SIG_IGN);
          rlimit limit{1, 1};
          return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-     }, true, "new progress cannot be saved"},
-    {"unreadable file", [](const TempDir& d) { return dropWriteAccess(d, 0); }, false, "kept in memory only"},
+     }, true, "cannot be written: the disk is full", "new progress is not saved until the file can be written"},
+    {"unreadable file", [](const TempDir& d) { return dropWriteAccess(d, 0); }, false,
+     "this user may not read the file", "kept in memory only until it can be used"},
 };
 
 void PrintTo(const Obstacle& o, std::ostream* out) { *out << o.name; }
@@ -322,7 +295,9 @@ TEST_P(UnusableButHealthyStore, IsLeftAloneAndTheSessionGoesOn) {
     chmod(dir.path().c_str(), 0700);
     chmod(db.c_str(), 0644);
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.errors.find(o.message), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(o.why), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(o.meaning), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("not an error"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find(db), std::string::npos) << run.errors;
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     EXPECT_TRUE(brokenCopies(dir).empty());

@@ -1,156 +1,69 @@
-// The settings store on SQLite: one table of (key, kind, value) rows in <dir>/settings.db.
+// The settings store on SQLite, in <dir>/settings.db, open for as long as the game runs.
 //
-// Every write is a single autocommit statement, so it is its own transaction; with synchronous=FULL
-// a crash leaves either the old value or the new one, never a torn row. Keys and values only ever
-// travel as bound parameters.
+// Every write is a transaction (SettingsFile), and so is every read-change-write the game makes
+// through atomically(): several copies of the game share the file, and none overwrites what another
+// wrote in between.
 //
-// Only a file that SQLite proves damaged (not a database, a failed integrity check) is renamed to
-// settings.db.broken-<time> — kept for whoever wants to look at it — and a fresh store takes its
-// place. A healthy file that cannot be written (read-only, another user's, a full disk) is opened
-// read-only: saved progress still shows and this session's changes live in memory. A file that
-// cannot be opened at all is left alone and the session runs from memory.
-//
-// SQLite is loaded while the store is in use, not linked: after a frame or two without reads or
-// writes the store closes the file and lets the library go (over a megabyte of its code is mapped
-// while it is loaded), and opens them again at the next read or write.
-#include <sqlite3.h>
-
+// The store never gives up. Only a file that SQLite proves damaged (not a database, a failed
+// integrity check) is renamed aside and a fresh one made. A file that cannot be written (read-only,
+// another user's, a full disk, locked by another program) is read as it is, and one that cannot be
+// opened at all is left alone: this session's changes are then made in memory and kept, and every
+// later write tries the file again (waiting a bounded time); the first that reaches it makes the kept
+// changes there, in order, against what the file holds by then, and one message says that saving
+// works again.
 #include <charconv>
-#include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <set>
-#include <thread>
+#include <type_traits>
 
 #include "../Backends.h"
-#include "../LoadedLibrary.h"
+#include "SettingsFile.h"
 
 namespace engine::backends {
 namespace {
 
 namespace fs = std::filesystem;
 
-void logError(const std::string& message) { std::cerr << "[error] " << message << "\n"; }
-
-std::string timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
-bool isDamage(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-bool isBusy(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
-// A file name as an SQLite URI path: the characters a URI gives meaning to are escaped.
-std::string uriPath(const std::string& path) {
-    std::string out = "file:";
-    for (unsigned char c : path) {
-        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 constexpr const char* kString = "string";
 constexpr const char* kInt = "int";
+// How long a write waits for other copies (or another program) holding the file. Copies that win at
+// the same moment hold it for a few milliseconds each.
+constexpr int kWaitMs = 3000;
+// Opening waits less at start: a file that is locked then is tried again at the first write.
+constexpr int kStartWaitMs = 1000;
 
-// The SQLite functions the store uses, from the library loaded for as long as this lives.
-struct Sqlite {
-    LoadedLibrary library{{"libsqlite3.so.0", "libsqlite3.so"}, "SQLite"};
-    decltype(&sqlite3_open_v2) open_v2 = nullptr;
-    decltype(&sqlite3_close) close = nullptr;
-    decltype(&sqlite3_shutdown) shutdown = nullptr;
-    decltype(&sqlite3_extended_result_codes) extended_result_codes = nullptr;
-    decltype(&sqlite3_busy_timeout) busy_timeout = nullptr;
-    decltype(&sqlite3_db_readonly) db_readonly = nullptr;
-    decltype(&sqlite3_exec) exec = nullptr;
-    decltype(&sqlite3_prepare_v2) prepare_v2 = nullptr;
-    decltype(&sqlite3_prepare_v3) prepare_v3 = nullptr;
-    decltype(&sqlite3_finalize) finalize = nullptr;
-    decltype(&sqlite3_reset) reset = nullptr;
-    decltype(&sqlite3_step) step = nullptr;
-    decltype(&sqlite3_bind_text) bind_text = nullptr;
-    decltype(&sqlite3_column_text) column_text = nullptr;
-    decltype(&sqlite3_column_bytes) column_bytes = nullptr;
-    decltype(&sqlite3_errmsg) errmsg = nullptr;
-    decltype(&sqlite3_errstr) errstr = nullptr;
-
-    Sqlite() {
-        library.bind(open_v2, "sqlite3_open_v2");
-        library.bind(close, "sqlite3_close");
-        library.bind(shutdown, "sqlite3_shutdown");
-        library.bind(extended_result_codes, "sqlite3_extended_result_codes");
-        library.bind(busy_timeout, "sqlite3_busy_timeout");
-        library.bind(db_readonly, "sqlite3_db_readonly");
-        library.bind(exec, "sqlite3_exec");
-        library.bind(prepare_v2, "sqlite3_prepare_v2");
-        library.bind(prepare_v3, "sqlite3_prepare_v3");
-        library.bind(finalize, "sqlite3_finalize");
-        library.bind(reset, "sqlite3_reset");
-        library.bind(step, "sqlite3_step");
-        library.bind(bind_text, "sqlite3_bind_text");
-        library.bind(column_text, "sqlite3_column_text");
-        library.bind(column_bytes, "sqlite3_column_bytes");
-        library.bind(errmsg, "sqlite3_errmsg");
-        library.bind(errstr, "sqlite3_errstr");
-    }
-    ~Sqlite() {
-        if (usable()) shutdown();  // its caches and mutexes go before its code does
-        library.close();
-    }
-    Sqlite(const Sqlite&) = delete;
-    Sqlite& operator=(const Sqlite&) = delete;
-
-    bool usable() const { return library.error().empty(); }
-    std::string error() const { return library.error(); }
-};
+void logError(const std::string& message) { std::cerr << "[error] settings: " << message << "\n"; }
 
 class SqliteSettings : public SettingsStore {
 public:
-    explicit SqliteSettings(std::string path) : path_(std::move(path)) {}
-    ~SqliteSettings() override { close(); }
+    explicit SqliteSettings(std::string path) : file_(std::move(path)) {}
     SqliteSettings(const SqliteSettings&) = delete;
     SqliteSettings& operator=(const SqliteSettings&) = delete;
 
     // Opens the file for writing; sets it aside only when it is damaged; read-only when it cannot be
-    // written; memory only when it cannot be opened at all.
+    // written; from memory when it cannot be opened at all (both tried again at every write).
     void start() {
-        lib_ = std::make_unique<Sqlite>();
-        if (!lib_->usable()) {
-            logError("settings: " + lib_->error() + "; settings are kept in memory only for this session");
-            lib_.reset();
+        SettingsFile::Failure f = openForWriting(kStartWaitMs, true);
+        if (f.ok()) return;
+        saving_ = false;
+        if (file_.exists() && file_.open(SettingsFile::Access::Read, true, kStartWaitMs).ok()) {
+            logError(path() + " cannot be written: " + f.reason +
+                     ". Your saved progress shows, but new progress is not saved until the file can be written "
+                     "(the game tries again at every save)");
             return;
         }
-        startFile();
-        if (!db_) lib_.reset();
+        logError("cannot use " + path() + ": " + f.reason +
+                 "; settings are kept in memory only until it can be used (the game tries again at every save)");
     }
 
     std::optional<std::string> getString(const std::string& key) override {
-        wake();
         auto row = read(key);
         if (!row || row->kind != kString) return std::nullopt;
         return row->value;
     }
 
     std::optional<int> getInt(const std::string& key) override {
-        wake();
         auto row = read(key);
         if (!row || row->kind != kInt) return std::nullopt;
         int value = 0;
@@ -161,332 +74,231 @@ public:
         return value;
     }
 
+    std::optional<std::string> getRaw(const std::string& key) override {
+        auto row = read(key);
+        if (!row) return std::nullopt;
+        return row->value;
+    }
+
     void setString(const std::string& key, const std::string& value) override {
-        wake();
-        if (write(key, kString, value)) return;
-        memory_.setString(key, value);
-        removed_.erase(key);
+        change(key, [this, key, value] { put(key, value); });
     }
     void setInt(const std::string& key, int value) override {
-        wake();
-        if (write(key, kInt, std::to_string(value))) return;
-        memory_.setInt(key, value);
-        removed_.erase(key);
+        change(key, [this, key, value] { put(key, value); });
     }
-
     void remove(const std::string& key) override {
-        wake();
-        removeKey(key);
+        change(key, [this, key] { erase(key); });
     }
 
-    // Closes the file and lets SQLite go once the store has not been used for a few frames.
-    void rest() override {
-        if (used_) {
-            used_ = false;
-            idleFrames_ = 0;
-            return;
-        }
-        if (!db_ || ++idleFrames_ < kIdleFrames) return;
-        close();
-        lib_.reset();
-        resting_ = true;
-    }
+    void atomically(const std::function<void()>& body) override { change("", body); }
 
 private:
-    static constexpr int kIdleFrames = 2;
-
-    // Opens the file again after a rest, the way it was open before; where that fails the rest of the
-    // session runs from memory.
-    void wake() {
-        used_ = true;
-        if (!resting_) return;
-        resting_ = false;
-        lib_ = std::make_unique<Sqlite>();
-        Failure f = lib_->usable() ? open(readOnly_ ? Access::Read : Access::Write, false) : Failure{SQLITE_ERROR, lib_->error()};
-        if (f.rc == SQLITE_OK) return;
-        lib_.reset();
-        logError("settings: cannot open " + path_ + " again: " + f.reason +
-                 "; settings are kept in memory only for the rest of this session");
-    }
-
-    void startFile() {
-        Failure f = open(Access::Write);
-        if (f.rc == SQLITE_OK) return;
-        if (fileExists() && isDamage(f.rc)) {
-            setAside(f.reason);
-            f = open(Access::Write);
-            if (f.rc == SQLITE_OK) return;
-        } else if (fileExists()) {
-            Failure r = open(Access::Read);
-            if (r.rc == SQLITE_OK) {
-                readOnly_ = true;
-                logError("settings: " + path_ + " cannot be written (" + f.reason +
-                         "): saved progress is shown, but new progress cannot be saved in this session");
-                return;
-            }
-            if (isDamage(r.rc)) {
-                setAside(r.reason);
-                f = open(Access::Write);
-                if (f.rc == SQLITE_OK) return;
-            }
-        }
-        logError("settings: cannot use " + path_ + ": " + f.reason +
-                 "; settings are kept in memory only for this session");
-    }
-    void removeKey(const std::string& key) {
-        if (!db_ || readOnly_) {
-            memory_.remove(key);
-            removed_.insert(key);
-            return;
-        }
-        for (int attempt = 0;; ++attempt) {
-            lib_->reset(delete_);
-            bindText(delete_, 1, key);
-            int rc = lib_->step(delete_);
-            lib_->reset(delete_);
-            if (rc == SQLITE_DONE) return;
-            if (attempt == 0 && recover(rc)) {
-                if (!db_) return memory_.remove(key);
-                continue;
-            }
-            report("could not remove setting \"" + key + "\"", rc);
-            return;
-        }
-    }
-
-    struct Row {
-        std::string kind, value;
+    using Row = SettingsFile::Row;
+    // A change not yet in the file. `key` names the one key a plain write sets ("" for a
+    // transaction of the game's), so that a later plain write of it can take its place.
+    struct Kept {
+        std::string key;
+        std::function<void()> change;
     };
-    struct Failure {
-        int rc = SQLITE_OK;
-        std::string reason;
-    };
-    enum class Access { Write, Read };
+    // Where the reads and writes of the running change go.
+    enum class Target { File, Memory };
 
-    bool fileExists() const {
+    const std::string& path() const { return file_.path(); }
+
+    // The folder and the file, for writing, with a damaged file set aside and a fresh one made.
+    SettingsFile::Failure openForWriting(int waitMs, bool check) {
         std::error_code ec;
-        return fs::exists(path_, ec);
-    }
-
-    Failure fail(int rc) {
-        Failure f{rc, db_ ? lib_->errmsg(db_) : lib_->errstr(rc)};
-        if (f.rc == SQLITE_OK) f.rc = SQLITE_ERROR;
-        close();
+        fs::create_directories(fs::path(path()).parent_path(), ec);
+        if (ec) return {SQLITE_CANTOPEN, "the folder cannot be made (" + ec.message() + ")"};
+        SettingsFile attempt(path());
+        SettingsFile::Failure f = attempt.open(SettingsFile::Access::Write, check, waitMs);
+        if (!f.ok() && attempt.exists() && SettingsFile::isDamage(f.rc)) {
+            attempt.setAside(f.reason);
+            f = attempt.open(SettingsFile::Access::Write, check, waitMs);
+        }
+        if (!f.ok() && attempt.exists()) {
+            // A file that cannot even be read for the check may be damaged as well.
+            SettingsFile reader(path());
+            SettingsFile::Failure r = reader.open(SettingsFile::Access::Read, check, waitMs);
+            if (SettingsFile::isDamage(r.rc) && attempt.setAside(r.reason))
+                f = attempt.open(SettingsFile::Access::Write, check, waitMs);
+        }
+        if (f.ok()) file_ = std::move(attempt);
         return f;
     }
 
-    // Runs one statement of the set-up, retrying while other instances hold the file: switching the
-    // journal mode takes the whole file, and SQLite reports that at once instead of waiting.
-    int execPatiently(const char* sql) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
-            int rc = lib_->exec(db_, sql, nullptr, nullptr, nullptr);
-            if (!isBusy(rc) || std::chrono::steady_clock::now() > deadline) return rc;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+    // Whether the change can go to the file now, opening it again where it could not be written.
+    bool reachFile() {
+        if (file_.writable()) return true;
+        SettingsFile::Failure f = openForWriting(kWaitMs, !file_.isOpen());
+        if (f.ok()) return true;
+        reason_ = f.reason;
+        // Saved values still show while the file cannot be written.
+        if (!file_.isOpen() && file_.exists()) file_.open(SettingsFile::Access::Read, false, kWaitMs);
+        return false;
     }
 
-    // The first text of a one-row query ("" when none), or the error.
-    int queryText(const char* sql, std::string& out) {
-        sqlite3_stmt* s = nullptr;
-        int rc = lib_->prepare_v2(db_, sql, -1, &s, nullptr);
-        if (rc != SQLITE_OK) return rc;
-        rc = lib_->step(s);
-        if (rc == SQLITE_ROW) out = columnText(s, 0);
-        lib_->finalize(s);
-        return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
-    }
-
-    // `check`: run the quick integrity check (at start; a file reopened after a rest was checked then).
-    Failure open(Access access, bool check = true) {
-        close();
-        if (access == Access::Write) {
-            int rc = lib_->open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-            if (rc != SQLITE_OK) return fail(rc);
-            lib_->extended_result_codes(db_, 1);
-            lib_->busy_timeout(db_, 2000);
-            if (lib_->db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY);
-            std::string mode;
-            rc = queryText("PRAGMA journal_mode", mode);
-            if (rc == SQLITE_OK && mode != "wal") rc = execPatiently("PRAGMA journal_mode=WAL");
-            for (const char* sql : {"PRAGMA synchronous=FULL",
-                                    "CREATE TABLE IF NOT EXISTS settings("
-                                    "key TEXT PRIMARY KEY, kind TEXT NOT NULL, value TEXT NOT NULL)"})
-                if (rc == SQLITE_OK) rc = execPatiently(sql);
-            if (rc != SQLITE_OK) return fail(rc);
-        } else {
-            // Read-only: first as a normal reader; where even the shared-memory file of the journal
-            // cannot be made (another user's folder, a full disk), as a file nobody changes.
-            int rc = SQLITE_CANTOPEN;
-            for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
-                close();
-                rc = lib_->open_v2((uriPath(path_) + query).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                                     nullptr);
-                if (rc != SQLITE_OK) continue;
-                lib_->extended_result_codes(db_, 1);
-                lib_->busy_timeout(db_, 2000);
-                std::string mode;
-                rc = queryText("PRAGMA journal_mode", mode);
-                if (rc == SQLITE_OK || isDamage(rc)) break;
-            }
-            if (rc != SQLITE_OK) return fail(rc);
-        }
-        // A file can open fine and still have damaged pages; a quick check finds them now rather
-        // than in the middle of play.
-        std::string verdict = "ok";
-        int rc = check ? queryText("PRAGMA quick_check", verdict) : SQLITE_OK;
-        if (rc != SQLITE_OK) return fail(rc);
-        if (verdict != "ok") {
-            close();
-            std::string summary;
-            for (char c : verdict) summary += c == '\n' ? std::string("; ") : std::string(1, c);
-            if (summary.size() > 160) summary = summary.substr(0, 160) + " ...";
-            return {SQLITE_CORRUPT, "integrity check: " + summary};
-        }
-        struct {
-            sqlite3_stmt** stmt;
-            const char* sql;
-        } statements[] = {
-            {&select_, "SELECT kind, value FROM settings WHERE key = ?1"},
-            {&upsert_, "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
-                       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
-            {&delete_, "DELETE FROM settings WHERE key = ?1"},
-        };
-        for (auto& s : statements) {
-            rc = lib_->prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
-            if (rc != SQLITE_OK) return fail(rc);
-        }
-        return {};
-    }
-
-    void close() {
-        for (sqlite3_stmt** s : {&select_, &upsert_, &delete_}) {
-            if (*s) lib_->finalize(*s);
-            *s = nullptr;
-        }
-        if (db_) lib_->close(db_);
-        db_ = nullptr;
-    }
-
-    // Renames the unusable file (and its journal) aside so a fresh one can be made in its place.
-    void setAside(const std::string& reason) {
-        close();
-        std::string aside = path_ + ".broken-" + timestamp();
-        std::error_code ec;
-        for (int n = 1; fs::exists(aside, ec); ++n) aside = path_ + ".broken-" + timestamp() + "-" + std::to_string(n);
-        fs::rename(path_, aside, ec);
-        if (ec) {
-            logError("settings: " + path_ + " is unusable (" + reason + ") and could not be moved aside: " +
-                     ec.message());
+    // A write of the game's: into the file when it can be reached, kept in memory otherwise.
+    void change(const std::string& key, const std::function<void()>& body) {
+        if (depth_ > 0) return body();  // part of the running change
+        if (reachFile() && onFile(body)) {
+            kept_.clear();
+            memory_ = MemorySettings();
+            removed_.clear();
+            if (!saving_) logError("saving to " + path() + " works again; this session's progress is saved");
+            saving_ = true;
             return;
         }
-        for (const char* journal : {"-wal", "-journal"}) {
-            std::error_code jec;
-            if (fs::exists(path_ + journal, jec)) fs::rename(path_ + journal, aside + journal, jec);
+        if (inMemory(body)) keep(key, body);
+        if (saving_)
+            logError("cannot save to " + path() + " now: " + reason_ +
+                     ". This session's progress is kept, and saved at the next save that can reach the file");
+        saving_ = false;
+    }
+
+    // The kept changes, then `body`, as one transaction on the file. A damaged file is set aside and
+    // the transaction made again on a fresh one.
+    bool onFile(const std::function<void()>& body) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            int rc = file_.begin();
+            if (rc == SQLITE_OK) rc = runOnFile(body);
+            if (rc == SQLITE_OK) return true;
+            file_.rollback();
+            reason_ = file_.why(rc);
+            if (!SettingsFile::isDamage(rc) || attempt > 0) break;
+            file_.setAside(reason_);
+            if (!openForWriting(kWaitMs, true).ok()) break;
         }
-        std::error_code sec;
-        fs::remove(path_ + "-shm", sec);
-        logError("settings: " + path_ + " is damaged or unreadable (" + reason + "); kept it as " + aside +
-                 " and started fresh settings");
+        return false;
     }
 
-    // A file that goes bad while the game runs is set aside like one found bad at start.
-    bool recover(int rc) {
-        if (!isDamage(rc)) return false;
-        setAside(db_ ? lib_->errmsg(db_) : lib_->errstr(rc));
-        Failure f = open(Access::Write);
-        if (f.rc != SQLITE_OK)
-            logError("settings: cannot make a fresh " + path_ + ": " + f.reason +
-                     "; settings are kept in memory only for this session");
-        return true;
+    int runOnFile(const std::function<void()>& body) {
+        ++depth_;
+        target_ = Target::File;
+        failedRc_ = SQLITE_OK;
+        try {
+            for (auto& k : kept_)
+                if (failedRc_ == SQLITE_OK) k.change();
+            if (failedRc_ == SQLITE_OK) body();
+        } catch (...) {
+            file_.rollback();
+            --depth_;
+            throw;
+        }
+        --depth_;
+        return failedRc_ != SQLITE_OK ? failedRc_ : file_.commit();
     }
 
-    void bindText(sqlite3_stmt* s, int index, const std::string& text) {
-        lib_->bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    // Makes `body` in this session's memory; whether it wrote anything. One that throws leaves
+    // memory as it was.
+    bool inMemory(const std::function<void()>& body) {
+        MemorySettings memory = memory_;
+        std::set<std::string> removed = removed_;
+        const int writes = memoryWrites_;
+        ++depth_;
+        target_ = Target::Memory;
+        try {
+            body();
+        } catch (...) {
+            --depth_;
+            memory_ = std::move(memory);
+            removed_ = std::move(removed);
+            throw;
+        }
+        --depth_;
+        return memoryWrites_ != writes;
     }
 
-    std::string columnText(sqlite3_stmt* s, int column) {
-        auto* text = reinterpret_cast<const char*>(lib_->column_text(s, column));
-        return text ? std::string(text, static_cast<std::size_t>(lib_->column_bytes(s, column))) : std::string();
+    void keep(const std::string& key, const std::function<void()>& body) {
+        // A plain write of a key makes an earlier one of the same key, with no transaction after it,
+        // pointless.
+        if (!key.empty())
+            for (auto it = kept_.rbegin(); it != kept_.rend() && !it->key.empty(); ++it)
+                if (it->key == key) {
+                    kept_.erase(std::next(it).base());
+                    break;
+                }
+        kept_.push_back({key, body});
+    }
+
+    template <class Value>
+    void put(const std::string& key, const Value& value) {
+        if (target_ == Target::File) {
+            if (failedRc_ != SQLITE_OK) return;
+            int rc = SQLITE_DONE;
+            if constexpr (std::is_same_v<Value, int>) rc = file_.write(key, kInt, std::to_string(value));
+            else rc = file_.write(key, kString, value);
+            if (rc != SQLITE_DONE) failedRc_ = rc;
+            return;
+        }
+        ++memoryWrites_;
+        if constexpr (std::is_same_v<Value, int>) memory_.setInt(key, value);
+        else memory_.setString(key, value);
+        removed_.erase(key);
+    }
+
+    void erase(const std::string& key) {
+        if (target_ == Target::File) {
+            if (failedRc_ != SQLITE_OK) return;
+            if (int rc = file_.erase(key); rc != SQLITE_DONE) failedRc_ = rc;
+            return;
+        }
+        ++memoryWrites_;
+        memory_.remove(key);
+        removed_.insert(key);
     }
 
     std::optional<Row> read(const std::string& key) {
-        // This session's own changes come first where they cannot reach the file.
-        if (!db_ || readOnly_) {
+        const bool inFileChange = depth_ > 0 && target_ == Target::File;
+        // This session's changes that have not reached the file come first.
+        if (!inFileChange) {
             if (auto s = memory_.getString(key)) return Row{kString, *s};
             if (auto i = memory_.getInt(key)) return Row{kInt, std::to_string(*i)};
-            if (!db_ || removed_.count(key)) return std::nullopt;
+            if (removed_.count(key)) return std::nullopt;
         }
-        for (int attempt = 0;; ++attempt) {
-            lib_->reset(select_);
-            bindText(select_, 1, key);
-            int rc = lib_->step(select_);
-            std::optional<Row> row;
-            if (rc == SQLITE_ROW) row = Row{columnText(select_, 0), columnText(select_, 1)};
-            lib_->reset(select_);
-            if (rc == SQLITE_ROW || rc == SQLITE_DONE) return row;
-            if (attempt == 0 && recover(rc)) {
-                if (!db_) return std::nullopt;
-                continue;
-            }
-            report("could not read setting \"" + key + "\"", rc);
+        if (!file_.isOpen() || (inFileChange && failedRc_ != SQLITE_OK)) return std::nullopt;
+        Row row;
+        int rc = file_.read(key, row);
+        if (rc == SQLITE_ROW) return row;
+        if (rc == SQLITE_DONE) return std::nullopt;
+        if (inFileChange) {
+            failedRc_ = rc;  // the transaction is made again (or kept)
             return std::nullopt;
         }
-    }
-
-    // False when there is no file to write to (the caller keeps the value in memory).
-    bool write(const std::string& key, const char* kind, const std::string& value) {
-        if (!db_ || readOnly_) return false;
-        for (int attempt = 0;; ++attempt) {
-            lib_->reset(upsert_);
-            bindText(upsert_, 1, key);
-            lib_->bind_text(upsert_, 2, kind, -1, SQLITE_STATIC);
-            bindText(upsert_, 3, value);
-            int rc = lib_->step(upsert_);
-            lib_->reset(upsert_);
-            if (rc == SQLITE_DONE) return true;
-            if (attempt == 0 && recover(rc)) {
-                if (!db_) return false;
-                continue;
-            }
-            report("could not save setting \"" + key + "\"", rc);
-            return true;
+        if (SettingsFile::isDamage(rc)) {
+            // A file that goes bad while the game runs is set aside like one found bad at start.
+            file_.setAside(file_.why(rc));
+            if (!openForWriting(kWaitMs, true).ok()) saving_ = false;
+            return std::nullopt;
         }
+        report("could not read setting \"" + key + "\"", rc);
+        return std::nullopt;
     }
 
     // Errors while playing are logged, but a failing disk must not flood the log.
     void report(const std::string& what, int rc) {
         if (++errorsReported_ > kMaxReports) return;
-        logError("settings: " + what + " in " + path_ + ": " + (db_ ? lib_->errmsg(db_) : lib_->errstr(rc)) +
+        logError(what + " in " + path() + ": " + file_.why(rc) +
                  (errorsReported_ == kMaxReports ? " (further settings errors are not logged)" : ""));
     }
 
     static constexpr int kMaxReports = 20;
-    std::string path_;
-    std::unique_ptr<Sqlite> lib_;  // loaded while the file is open
-    bool resting_ = false;         // the file was closed while unused, to be opened again
-    bool used_ = false;            // read or written since the last rest()
-    int idleFrames_ = 0;
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* select_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
-    sqlite3_stmt* delete_ = nullptr;
-    bool readOnly_ = false;
-    MemorySettings memory_;        // this session's settings where no file takes them
-    std::set<std::string> removed_;  // and the keys it removed
+    SettingsFile file_;
+    bool saving_ = true;           // the last write reached the file (or none has failed yet)
+    std::string reason_;           // why the last write did not
+    std::vector<Kept> kept_;       // changes made in memory, for the file
+    MemorySettings memory_;        // what they wrote
+    std::set<std::string> removed_;  // and the keys they removed
+    int depth_ = 0;                // changes running (nested ones are part of the outermost)
+    Target target_ = Target::File;
+    int failedRc_ = SQLITE_OK;     // a statement of the running file transaction failed
+    int memoryWrites_ = 0;
     int errorsReported_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<SettingsStore> openSettings(const std::string& directory) {
-    std::error_code ec;
-    fs::create_directories(directory, ec);
-    if (ec) {
-        logError("settings: cannot create the folder " + directory + ": " + ec.message() +
-                 "; settings are kept in memory only for this session");
-        return std::make_unique<MemorySettings>();
-    }
     auto store = std::make_unique<SqliteSettings>((fs::path(directory) / "settings.db").string());
     store->start();
     return store;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <memory>
 
 #include "../Backends.h"
@@ -38,11 +39,54 @@ public:
         return value;
     }
 
+    std::optional<std::string> getRaw(const std::string& key) override {
+        char* value = lodestar_storage_get((prefix_ + key).c_str());
+        if (!value) return std::nullopt;
+        std::string text(value);
+        std::free(value);
+        if (text.rfind("s:", 0) == 0 || text.rfind("i:", 0) == 0) text.erase(0, 2);
+        return text;
+    }
+
     void setString(const std::string& key, const std::string& value) override { write(key, "s:" + value); }
     void setInt(const std::string& key, int value) override { write(key, "i:" + std::to_string(value)); }
-    void remove(const std::string& key) override { lodestar_storage_remove((prefix_ + key).c_str()); }
+    void remove(const std::string& key) override {
+        journal(key);
+        lodestar_storage_remove((prefix_ + key).c_str());
+    }
+
+    // The page runs the change to its end before anything else of the page runs, so nothing comes
+    // between its reads and writes; one that throws has its writes undone from the journal.
+    void atomically(const std::function<void()>& change) override {
+        const bool outermost = !journal_;
+        if (outermost) journal_.emplace();
+        try {
+            change();
+        } catch (...) {
+            if (outermost) {
+                for (auto& [item, old] : *journal_) {
+                    char why[256] = {};
+                    if (old) lodestar_storage_set(item.c_str(), old->c_str(), why);
+                    else lodestar_storage_remove(item.c_str());
+                }
+                journal_.reset();
+            }
+            throw;
+        }
+        if (outermost) journal_.reset();
+    }
 
 private:
+    // Inside a change, the item's value before its first write.
+    void journal(const std::string& key) {
+        if (!journal_) return;
+        const std::string item = prefix_ + key;
+        if (journal_->count(item)) return;
+        char* old = lodestar_storage_get(item.c_str());
+        (*journal_)[item] = old ? std::optional<std::string>(old) : std::nullopt;
+        std::free(old);
+    }
+
     std::optional<std::string> read(const std::string& key) {
         char* value = lodestar_storage_get((prefix_ + key).c_str());
         if (!value) return std::nullopt;
@@ -70,12 +114,14 @@ private:
     }
 
     void write(const std::string& key, const std::string& raw) {
+        journal(key);
         char why[256] = {};
         if (!lodestar_storage_set((prefix_ + key).c_str(), raw.c_str(), why))
             std::cerr << "[error] settings: the browser refused to store \"" << key << "\": " << why << "\n";
     }
 
     std::string prefix_;
+    std::optional<std::map<std::string, std::optional<std::string>>> journal_;  // while a change runs
 };
 
 }  // namespace
