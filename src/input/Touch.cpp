@@ -416,7 +416,7 @@ void Touch::autoplay() {
 }
 
 void Touch::classiclose() {
-    if (StoredSettings::ClassicHightScore() < MapLoader::score) Settings::SetString("ClassicHightScore", std::to_string(MapLoader::score));
+    StoredSettings::RaiseClassicHightScore(MapLoader::score);
     if (auto* ui = LoseUI.get()) ui->SetActive(true);
     if (auto* ui = PlayingUI.get()) ui->SetActive(false);
     playSound(&Sound::fail);

@@ -26,9 +26,8 @@ void LoseUI::Start() {
         setText(text, 1, std::to_string(MapLoader::MapPlayer.HightScore));
         return;
     }
-    if (StoredSettings::ClassicHightScore() < MapLoader::score)
-        Settings::SetString("ClassicHightScore", std::to_string(MapLoader::score));
-    setText(text, 1, Settings::GetString("ClassicHightScore", "0"));
+    StoredSettings::RaiseClassicHightScore(MapLoader::score);
+    setText(text, 1, std::to_string(StoredSettings::ClassicHightScore()));
 }
 
 void LoseUI::Update() {

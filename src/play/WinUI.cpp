@@ -9,7 +9,7 @@
 #include "menus/Sound.h"
 #include "play/MapLoader.h"
 #include "progress/DataLoader.h"
-#include "progress/SettingsSerializer.h"
+#include "progress/WinSave.h"
 #include "scenes/GlobalConsts.h"
 
 using namespace engine;
@@ -34,17 +34,17 @@ void WinUI::Start() {
     Editor::down = true;
     const std::int64_t b = timeBonus(MapLoader::time);
     score = MapLoader::score + b;
-    const std::int64_t best = std::max(MapLoader::MapPlayer.HightScore, score);
-    StartCoroutine(countUp(score, best, b));
+    const std::int64_t oldBest = MapLoader::MapPlayer.HightScore;
+    best = std::max(oldBest, score);
     setStar(score);
     SavePlayer();
+    StartCoroutine(countUp(score, oldBest, best, b));
     // The top bar behind the panel shows the same best score as the panel.
     MapLoader::ShowBest(best);
 }
 
-Routine WinUI::countUp(std::int64_t finalScore, std::int64_t best, std::int64_t bonus) {
-    // The best score starts from the old best, so a new record visibly climbs past it.
-    const std::int64_t oldBest = std::min(best, MapLoader::MapPlayer.HightScore);
+// The best score starts from the old best, so a new record visibly climbs past it.
+Routine WinUI::countUp(std::int64_t finalScore, std::int64_t oldBest, std::int64_t best, std::int64_t bonus) {
     for (float t = 0; t < kCountTime; t += Time::deltaTime()) {
         const float k = 1 - (1 - t / kCountTime) * (1 - t / kCountTime);  // eases out
         auto part = [k](std::int64_t from, std::int64_t to) {
@@ -94,36 +94,25 @@ void WinUI::SavePlayer() {
     const int L = played.Level;
     if (MapLoader::Mode != 1 || L < 1 || L > DataLoader::kLevels) return;
 
-    std::vector<Player> list = DataLoader::StoredList();
-    if (static_cast<int>(list.size()) < L) {
+    const WinSave saved = WinSave::Save(played, score, stars);
+    if (saved.outcome == WinSave::Outcome::NoSavedList) {
         Log::Error("the result of level " + std::to_string(L) + " is not saved: there is no saved level list");
         return;
     }
-    // A level file tried out in place of a level (--map) is played, not saved over the real one.
-    if (list[L - 1].name() != played.name()) {
+    if (saved.outcome == WinSave::Outcome::OtherLevelFile) {
         Log::Info("level file \"" + played.name() + "\" is not level " + std::to_string(L) +
                   " of the saved list; its result is not saved");
         return;
     }
-    // Best values only grow, against what is saved as well as what the play started with.
-    played.HightScore = std::max({played.HightScore, list[L - 1].HightScore, score});
-    played.Stars = std::max({played.Stars, list[L - 1].Stars, stars});
-    played.UnLocked = true;
-
-    SettingsSerializer store;
-    store.Maps = std::move(list);
-    store.Maps[L - 1] = played;
-    const bool hasNext = L < DataLoader::kLevels;
-    if (hasNext) store.Maps[L].UnLocked = true;
-    // The won level and the level it opens go into the store in one write.
-    store.SavePref();
-
+    // The best shown is the best saved, which another copy of the game may have raised meanwhile.
+    best = std::max(best, saved.won.HightScore);
+    played = saved.won;
     auto& data = DataLoader::DataPlayer;
-    if (L - 1 < static_cast<int>(data.size())) data[L - 1] = played;
-    if (hasNext) {
+    if (L - 1 < static_cast<int>(data.size())) data[L - 1] = saved.won;
+    if (saved.next) {
         if (L < static_cast<int>(data.size())) data[L].UnLocked = true;
-        wonLevel = played;
-        MapLoader::MapPlayer = store.Maps[L];
+        wonLevel = saved.won;
+        MapLoader::MapPlayer = *saved.next;
         nextLevel = true;
     }
 }
@@ -166,5 +155,6 @@ void WinUI::describe(FieldVisitor& v) {
     v.ref("goldStar", goldStar);
     v.ref("StarParent", StarParent);
     v.field("score", score);
+    v.field("best", best);
     v.field("nextLevel", nextLevel);
 }

@@ -14,6 +14,7 @@ public:
     ObjRef goldStar;                                   // template of an earned star
     ObjRef StarParent;
     std::int64_t score = 0;
+    std::int64_t best = 0;  // the best score shown: the saved best once the win is saved
     // Set when the save moved the play on to the next level's record (there is one).
     bool nextLevel = false;
     // The level just won, with its new best values: what "restart" plays again.
@@ -37,6 +38,6 @@ public:
 
 private:
     int stars = 0;
-    engine::Routine countUp(std::int64_t finalScore, std::int64_t best, std::int64_t bonus);
+    engine::Routine countUp(std::int64_t finalScore, std::int64_t oldBest, std::int64_t best, std::int64_t bonus);
     engine::Routine arriveStars(int n);
 };

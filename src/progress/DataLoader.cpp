@@ -1,6 +1,8 @@
 #include "progress/DataLoader.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/Api.h"
@@ -59,8 +61,11 @@ bool DataLoader::DataDefaultLoader() {
         reportDefaultData(d);
         return false;
     }
-    Settings::SetString("DATA", d.text);
-    Settings::SetString("FIRSTTIME", "False");
+    // Another copy of the game may have seeded the store, and won a level, since this one looked.
+    Settings::Atomically([text = std::move(d.text)] {
+        if (!Settings::HasKey("DATA")) Settings::SetString("DATA", text);
+        Settings::SetString("FIRSTTIME", "False");
+    });
     return true;
 }
 
@@ -73,31 +78,25 @@ std::vector<Player> DataLoader::DefaultList() {
     return std::move(d.records);
 }
 
-std::vector<Player> DataLoader::StoredList() {
-    // A list that is already there is never replaced by the default one, whatever "FIRSTTIME"
-    // says: seeding only ever fills an empty store.
-    const bool first = StoredSettings::FirstTime();
-    if (!Settings::HasKey("DATA")) {
-        if (!DataDefaultLoader()) return {};
-    } else if (first) {
-        Settings::SetString("FIRSTTIME", "False");
-    }
+namespace {
 
-    const std::string text = Settings::GetString("DATA", "");
-    PlayerListXml::Reading reading = PlayerListXml::Read(text, "SettingsSerializer");
+// The records of a whole stored list; none when the list must be seeded or mended first.
+std::optional<std::vector<Player>> wholeList(const PlayerListXml::Reading& reading) {
+    if (!reading.error.empty() || static_cast<int>(reading.records.size()) < DataLoader::kLevels) return std::nullopt;
+    std::vector<Player> list;
+    list.reserve(reading.records.size());
+    for (auto& r : reading.records) list.push_back(std::move(*r));
+    return list;
+}
+
+// Keeps every record of `reading` that could be read, takes the others from the default list, and
+// stores the result (the unreadable text kept aside).
+std::vector<Player> mendedList(const std::string& text, const PlayerListXml::Reading& reading) {
     const int count = static_cast<int>(reading.records.size());
-    if (reading.error.empty() && count >= kLevels) {
-        std::vector<Player> list;
-        list.reserve(reading.records.size());
-        for (auto& r : reading.records) list.push_back(std::move(*r));
-        return list;
-    }
-
-    // Keep every record that could be read and take the others from the default list.
-    std::vector<Player> defaults = DefaultList();
+    std::vector<Player> defaults = DataLoader::DefaultList();
     std::vector<Player> mended;
     int kept = 0;
-    const int size = std::max(count, kLevels);
+    const int size = std::max(count, DataLoader::kLevels);
     for (int i = 0; i < size; ++i) {
         if (i < count && reading.records[i]) {
             mended.push_back(*reading.records[i]);
@@ -108,20 +107,50 @@ std::vector<Player> DataLoader::StoredList() {
             break;
         }
     }
-    const std::string why = reading.error.empty() ? "holds " + std::to_string(count) + " level records, " +
-                                                        std::to_string(kLevels) + " expected"
-                                                  : reading.error;
-    if (static_cast<int>(mended.size()) < kLevels) {
+    const std::string levels = std::to_string(DataLoader::kLevels);
+    const std::string why = reading.error.empty()
+                                ? "holds " + std::to_string(count) + " level records, " + levels + " expected"
+                                : reading.error;
+    if (static_cast<int>(mended.size()) < DataLoader::kLevels) {
         Log::Error("saved setting \"DATA\": " + why + "; left as it is, since the default list cannot mend it");
         return mended;
     }
     StoredSettings::SetAside("DATA", text,
-                             why + "; " + std::to_string(std::min(kept, kLevels)) + " of " + std::to_string(kLevels) +
+                             why + "; " + std::to_string(std::min(kept, DataLoader::kLevels)) + " of " + levels +
                                  " level records kept, the others taken from the default list");
     SettingsSerializer store;
     store.Maps = mended;
     store.SavePref();
     return mended;
+}
+
+// The stored list, seeded or mended where it must be; run inside a transaction of the store.
+std::vector<Player> seededOrMendedList() {
+    // A list that is already there is never replaced by the default one, whatever "FIRSTTIME"
+    // says: seeding only ever fills an empty store.
+    const bool first = StoredSettings::FirstTime();
+    if (!Settings::HasKey("DATA")) {
+        if (!DataLoader::DataDefaultLoader()) return {};
+    } else if (first) {
+        Settings::SetString("FIRSTTIME", "False");
+    }
+    // The text is judged whatever kind it was stored as.
+    const std::string text = Settings::GetRaw("DATA").value_or("");
+    PlayerListXml::Reading reading = PlayerListXml::Read(text, "SettingsSerializer");
+    if (auto list = wholeList(reading)) return std::move(*list);
+    return mendedList(text, reading);
+}
+
+}  // namespace
+
+std::vector<Player> DataLoader::StoredList() {
+    // The usual case, a whole list already seeded, is read without taking the store for writing.
+    if (auto firstTime = Settings::GetRaw("FIRSTTIME"); firstTime && StoredSettings::ParseBool(*firstTime) == false)
+        if (auto text = Settings::GetRaw("DATA"))
+            if (auto list = wholeList(PlayerListXml::Read(*text, "SettingsSerializer"))) return std::move(*list);
+    auto list = std::make_shared<std::vector<Player>>();
+    Settings::Atomically([list] { *list = seededOrMendedList(); });
+    return *list;
 }
 
 void DataLoader::SaveDataToList() {
