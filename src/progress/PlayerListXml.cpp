@@ -67,6 +67,36 @@ std::string readPlayer(pugi::xml_node node, Player& p) {
     return "";
 }
 
+// The offset of the next Player start tag at or after `from` (npos when none).
+std::size_t nextPlayerTag(std::string_view text, std::size_t from) {
+    for (std::size_t at = text.find("<Player", from); at != std::string_view::npos; at = text.find("<Player", at + 1)) {
+        const std::size_t after = at + 7;
+        if (after < text.size() && (text[after] == '>' || text[after] == ' ' || text[after] == '/' ||
+                                    text[after] == '\t' || text[after] == '\r' || text[after] == '\n'))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+// Where the document breaks, each Player element is read on its own, so that one bad byte (a NUL,
+// a broken tag) costs the record it is in, not every record after it.
+void readPiecewise(std::string_view text, std::vector<std::optional<Player>>& records) {
+    for (std::size_t at = nextPlayerTag(text, 0); at != std::string_view::npos;) {
+        const std::size_t next = nextPlayerTag(text, at + 1);
+        const std::string_view piece = text.substr(at, (next == std::string_view::npos ? text.size() : next) - at);
+        at = next;
+        const std::size_t close = piece.find("</Player>");
+        std::optional<Player> record;
+        pugi::xml_document doc;
+        if (close != std::string_view::npos &&
+            doc.load_buffer(piece.data(), close + 9, pugi::parse_default, pugi::encoding_utf8)) {
+            Player p;
+            if (readPlayer(doc.child("Player"), p).empty()) record = std::move(p);
+        }
+        records.push_back(std::move(record));
+    }
+}
+
 }  // namespace
 
 std::string PlayerListXml::Write(const std::string& root, const std::vector<Player>& maps, const std::string& field,
@@ -104,27 +134,24 @@ PlayerListXml::Reading PlayerListXml::Read(std::string_view text, const std::str
         reading.error = text.empty() ? "no text" : "line " + std::to_string(lineAt(text, parsed.offset)) + ": " +
                                                        parsed.description();
     }
-    // A broken document still holds what was read before the break.
     const pugi::xml_node top = doc.document_element();
-    if (!top) {
-        if (reading.error.empty()) reading.error = "no XML element";
+    if (top && root != top.name()) {
+        reading.error = "the document is <" + std::string(top.name()) + ">, not <" + root + ">";
         return reading;
     }
-    if (root != top.name()) {
-        reading.error = "the document is <" + std::string(top.name()) + ">, not <" + root + ">";
+    if (!parsed) {
+        readPiecewise(text, reading.records);
+        return reading;
+    }
+    if (!top) {
+        reading.error = "no XML element";
         return reading;
     }
     int index = 0;
     for (pugi::xml_node node : top.child("Maps").children("Player")) {
         ++index;
         Player p;
-        std::string wrong = readPlayer(node, p);
-        // Where the text breaks off, a record counts only if it was closed before the break.
-        if (!parsed && wrong.empty()) {
-            const std::size_t close = text.find("</Player>", static_cast<std::size_t>(node.offset_debug()));
-            if (close == std::string_view::npos || static_cast<std::ptrdiff_t>(close) >= parsed.offset)
-                wrong = "cut off";
-        }
+        const std::string wrong = readPlayer(node, p);
         if (wrong.empty()) {
             reading.records.emplace_back(std::move(p));
             continue;
