@@ -14,6 +14,7 @@ std::string Settings::GetString(const std::string& key, const std::string& def) 
 int Settings::GetInt(const std::string& key, int def) { return Engine::current().settings().getInt(key).value_or(def); }
 bool Settings::HasKey(const std::string& key) { return GetRaw(key).has_value(); }
 std::optional<std::string> Settings::GetRaw(const std::string& key) { return Engine::current().settings().getRaw(key); }
+bool Settings::HasString(const std::string& key) { return Engine::current().settings().getString(key).has_value(); }
 void Settings::Atomically(const std::function<void()>& change) { Engine::current().settings().atomically(change); }
 void Settings::SetString(const std::string& key, const std::string& value) {
     Engine::current().settings().setString(key, value);

@@ -75,6 +75,8 @@ struct Settings {
     static bool HasKey(const std::string& key);
     // The stored text whatever its kind (SettingsStore::getRaw); absent when there is none.
     static std::optional<std::string> GetRaw(const std::string& key);
+    // Whether the key holds a string (not a number, nor a value of a kind the game never writes).
+    static bool HasString(const std::string& key);
     static void SetString(const std::string& key, const std::string& value);
     static void SetInt(const std::string& key, int value);
     static void DeleteKey(const std::string& key);

@@ -85,13 +85,13 @@ std::optional<std::vector<Player>> wholeList(const PlayerListXml::Reading& readi
     if (!reading.error.empty() || static_cast<int>(reading.records.size()) < DataLoader::kLevels) return std::nullopt;
     std::vector<Player> list;
     list.reserve(reading.records.size());
-    for (auto& r : reading.records) list.push_back(std::move(*r));
+    for (const auto& r : reading.records) list.push_back(*r);
     return list;
 }
 
 // Keeps every record of `reading` that could be read, takes the others from the default list, and
-// stores the result (the unreadable text kept aside).
-std::vector<Player> mendedList(const std::string& text, const PlayerListXml::Reading& reading) {
+// stores the result as text (the unusable text kept aside; `asText`: whether it was stored as text).
+std::vector<Player> mendedList(const std::string& text, bool asText, const PlayerListXml::Reading& reading) {
     const int count = static_cast<int>(reading.records.size());
     std::vector<Player> defaults = DataLoader::DefaultList();
     std::vector<Player> mended;
@@ -108,16 +108,20 @@ std::vector<Player> mendedList(const std::string& text, const PlayerListXml::Rea
         }
     }
     const std::string levels = std::to_string(DataLoader::kLevels);
-    const std::string why = reading.error.empty()
-                                ? "holds " + std::to_string(count) + " level records, " + levels + " expected"
-                                : reading.error;
+    std::string why = reading.error;
+    if (why.empty() && count < DataLoader::kLevels)
+        why = "holds " + std::to_string(count) + " level records, " + levels + " expected";
+    if (!asText) why = "it is not stored as text" + (why.empty() ? "" : " and " + why);
     if (static_cast<int>(mended.size()) < DataLoader::kLevels) {
         Log::Error("saved setting \"DATA\": " + why + "; left as it is, since the default list cannot mend it");
         return mended;
     }
+    kept = std::min(kept, DataLoader::kLevels);
     StoredSettings::SetAside("DATA", text,
-                             why + "; " + std::to_string(std::min(kept, DataLoader::kLevels)) + " of " + levels +
-                                 " level records kept, the others taken from the default list");
+                             why + "; " + (kept == DataLoader::kLevels
+                                               ? "every level record kept"
+                                               : std::to_string(kept) + " of " + levels +
+                                                     " level records kept, the others taken from the default list"));
     SettingsSerializer store;
     store.Maps = mended;
     store.SavePref();
@@ -134,20 +138,23 @@ std::vector<Player> seededOrMendedList() {
     } else if (first) {
         Settings::SetString("FIRSTTIME", "False");
     }
-    // The text is judged whatever kind it was stored as.
+    // A list stored as another kind is read all the same, and stored again as text.
     const std::string text = Settings::GetRaw("DATA").value_or("");
+    const bool asText = Settings::HasString("DATA");
     PlayerListXml::Reading reading = PlayerListXml::Read(text, "SettingsSerializer");
-    if (auto list = wholeList(reading)) return std::move(*list);
-    return mendedList(text, reading);
+    if (auto list = wholeList(reading); list && asText) return std::move(*list);
+    return mendedList(text, asText, reading);
 }
 
 }  // namespace
 
 std::vector<Player> DataLoader::StoredList() {
     // The usual case, a whole list already seeded, is read without taking the store for writing.
-    if (auto firstTime = Settings::GetRaw("FIRSTTIME"); firstTime && StoredSettings::ParseBool(*firstTime) == false)
-        if (auto text = Settings::GetRaw("DATA"))
-            if (auto list = wholeList(PlayerListXml::Read(*text, "SettingsSerializer"))) return std::move(*list);
+    const auto firstTime = Settings::GetRaw("FIRSTTIME");
+    if (firstTime && StoredSettings::ParseBool(*firstTime) == false && Settings::HasString("FIRSTTIME") &&
+        Settings::HasString("DATA"))
+        if (auto list = wholeList(PlayerListXml::Read(Settings::GetRaw("DATA").value_or(""), "SettingsSerializer")))
+            return std::move(*list);
     auto list = std::make_shared<std::vector<Player>>();
     Settings::Atomically([list] { *list = seededOrMendedList(); });
     return *list;

@@ -45,16 +45,21 @@ std::string StoredSettings::SetAside(const std::string& key, const std::string& 
 std::int64_t StoredSettings::ClassicHightScore() {
     const std::optional<std::string> text = Settings::GetRaw("ClassicHightScore");
     if (!text) return 0;
-    if (auto value = parseScore(*text)) return *value;
-    Settings::Atomically([] {
+    const std::optional<std::int64_t> value = parseScore(*text);
+    if (value && Settings::HasString("ClassicHightScore")) return *value;
+    auto best = std::make_shared<std::int64_t>(0);
+    Settings::Atomically([best] {
         // Judged again inside the transaction: another copy may have mended it meanwhile.
         const std::string now = Settings::GetRaw("ClassicHightScore").value_or("0");
-        if (parseScore(now)) return;
+        const std::optional<std::int64_t> score = parseScore(now);
+        *best = score.value_or(0);
+        if (score && Settings::HasString("ClassicHightScore")) return;
         SetAside("ClassicHightScore", now,
-                 "\"" + now.substr(0, 40) + "\" is not a whole number, so the best classic score starts again from 0");
-        Settings::SetString("ClassicHightScore", "0");
+                 score ? "it is not stored as text; stored again as text"
+                       : "\"" + now.substr(0, 40) + "\" is not a whole number, so the best classic score starts again from 0");
+        Settings::SetString("ClassicHightScore", std::to_string(*best));
     });
-    return parseScore(Settings::GetRaw("ClassicHightScore").value_or("0")).value_or(0);
+    return *best;
 }
 
 void StoredSettings::RaiseClassicHightScore(std::int64_t score) {
@@ -73,17 +78,19 @@ std::optional<bool> StoredSettings::ParseBool(const std::string& text) {
 bool StoredSettings::FirstTime() {
     const std::optional<std::string> text = Settings::GetRaw("FIRSTTIME");
     if (!text) return true;
-    if (auto value = ParseBool(*text)) return *value;
+    if (auto value = ParseBool(*text); value && Settings::HasString("FIRSTTIME")) return *value;
     auto first = std::make_shared<bool>(true);
     Settings::Atomically([first] {
         const std::optional<std::string> now = Settings::GetRaw("FIRSTTIME");
-        if (auto value = now ? ParseBool(*now) : std::optional<bool>(true)) {
+        const std::optional<bool> value = now ? ParseBool(*now) : std::optional<bool>(true);
+        if (value && (!now || Settings::HasString("FIRSTTIME"))) {
             *first = *value;
             return;
         }
         const bool seeded = Settings::HasKey("DATA");
-        SetAside("FIRSTTIME", *now, "\"" + now->substr(0, 40) + "\" is neither True nor False; taken as " +
-                                        std::string(seeded ? "False (the saved progress stays)" : "True"));
+        const std::string what = value ? "it is not stored as text" : "\"" + now->substr(0, 40) + "\" is neither True nor False";
+        SetAside("FIRSTTIME", *now,
+                 what + "; taken as " + std::string(seeded ? "False (the saved progress stays)" : "True"));
         Settings::SetString("FIRSTTIME", seeded ? "False" : "True");
         *first = !seeded;
     });

@@ -133,6 +133,32 @@ TEST_F(EndScreens, WinShowsTheFinalScoreWithItsTimeBonusTheBestAndTheStarsAndSav
     }
 }
 
+// Another copy of the game saved level 5 with a better result, and won level 40, while this play
+// ran: this win lowers nothing of it, and shows the best that is saved.
+TEST_F(EndScreens, AWinNeverLowersWhatAnotherCopySavedMeanwhile) {
+    playLevel(5);
+    ASSERT_EQ(MapLoader::MapPlayer.HightScore, 0) << "the play's copy of the record";
+    std::vector<Player> meanwhile = savedList();
+    meanwhile[4].HightScore = 95000;
+    meanwhile[4].Stars = 3;
+    meanwhile[39].UnLocked = true;
+    meanwhile[39].Stars = 1;
+    meanwhile[40].UnLocked = true;
+    SettingsSerializer other;
+    other.Maps = meanwhile;
+    other.SavePref();
+
+    win(10.0f, 60000);  // 65000 with the time bonus: two stars
+    const std::vector<Player> saved = savedList();
+    EXPECT_EQ(saved[4].HightScore, 95000);
+    EXPECT_EQ(saved[4].Stars, 3);
+    EXPECT_TRUE(saved[5].UnLocked);
+    EXPECT_EQ(saved[39], meanwhile[39]);
+    EXPECT_TRUE(saved[40].UnLocked);
+    d.seconds(2.0f);
+    EXPECT_EQ(text(d, "WinUI", "best"), "95000");
+}
+
 TEST_F(EndScreens, TheWonLevelAndTheLevelItOpensAreOneStoreWrite) {
     auto counting = std::make_unique<CountingSettings>();
     CountingSettings* store = counting.get();

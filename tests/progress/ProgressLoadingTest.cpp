@@ -1,11 +1,14 @@
 // Progress loading: seeding on the first start, the world buttons' unlock state, the level
 // pages, and saved data that cannot be used.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "engine/backends/Backends.h"
+#include "engine/backends/TempDir.h"
 #include "progress/ProgressTestData.h"
 #include "progress/StoredSettings.h"
 #include "progress/level.h"
@@ -125,6 +128,7 @@ TEST(ProgressLoading, UnusableSavedProgressIsMendedWithoutLosingWhatCanBeRead) {
         std::function<void()> store;
         const char* asideKey;  // where the unusable text goes
         std::vector<int> lost;  // levels whose record cannot be read and starts afresh
+        bool allLost = false;   // no record can be read
     };
     // Levels 1-5 won with stars, 6 open.
     auto progress = [](std::vector<Player>& l) {
@@ -165,6 +169,20 @@ TEST(ProgressLoading, UnusableSavedProgressIsMendedWithoutLosingWhatCanBeRead) {
              Settings::SetString("FIRSTTIME", "False");
          },
          "DATA", {3}},
+        {"a NUL in level 1",
+         [&] {
+             std::string t = text();
+             t.insert(t.find("</Level>", t.find("<Level>1</Level>")), 1, '\0');
+             Settings::SetString("DATA", t);
+             Settings::SetString("FIRSTTIME", "False");
+         },
+         "DATA", {1}},
+        {"stored as a number, not as text",
+         [&] {
+             Settings::SetInt("DATA", 12345);
+             Settings::SetString("FIRSTTIME", "False");
+         },
+         "DATA", {}, true},
         {"FIRSTTIME neither True nor False",
          [&] {
              storeProgress(progress);
@@ -177,7 +195,7 @@ TEST(ProgressLoading, UnusableSavedProgressIsMendedWithoutLosingWhatCanBeRead) {
         resetProgressStatics();
         PlayDriver d;
         c.store();
-        const std::string unusable = Settings::GetString(c.asideKey);
+        const std::string unusable = *Settings::GetRaw(c.asideKey);
         startWorldSelect(d);
 
         EXPECT_EQ(Settings::GetString(std::string(c.asideKey) + ".broken"), unusable);
@@ -190,13 +208,62 @@ TEST(ProgressLoading, UnusableSavedProgressIsMendedWithoutLosingWhatCanBeRead) {
         ASSERT_EQ(DataLoader::DataPlayer.size(), 297u);
         const std::vector<Player> fresh = defaultList();
         std::vector<Player> expected = fresh;
-        progress(expected);
+        if (!c.allLost) progress(expected);
         for (int l : c.lost) expected[l - 1] = fresh[l - 1];
         EXPECT_EQ(DataLoader::DataPlayer, expected);
         EXPECT_EQ(savedList(), expected) << "the mended list is saved";
         EXPECT_EQ(worldButton(d, 1).counter, std::to_string(DataLoader::UnlockCount(expected, 0)) + "/99")
             << "the world scene shows the mended list";
     }
+}
+
+// A level list stored as another kind than text (in the real store: a row of a kind the game never
+// writes) is not taken for no list: it is kept aside, every record is read from it, and it is stored
+// again as text.
+TEST(ProgressLoading, AListNotStoredAsTextKeepsItsProgress) {
+    backend_tests::TempDir dir;
+    {
+        PlayDriver d;
+        d.eng->setSettings(engine::backends::openSettings(dir.path().string()));
+        storeProgress([](std::vector<Player>& l) {
+            for (int i = 0; i < 40; ++i) l[i].UnLocked = true;
+            l[38].Stars = 3;
+        });
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("settings.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE settings SET kind = 'blob' WHERE key = 'DATA'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    resetProgressStatics();
+    PlayDriver d;
+    d.eng->setSettings(engine::backends::openSettings(dir.path().string()));
+    const std::string stored = *Settings::GetRaw("DATA");
+    startWorldSelect(d);
+    ASSERT_EQ(DataLoader::DataPlayer.size(), 297u);
+    EXPECT_TRUE(DataLoader::DataPlayer[39].UnLocked);
+    EXPECT_EQ(DataLoader::DataPlayer[38].Stars, 3);
+    EXPECT_EQ(worldButton(d, 1).counter, "40/99");
+    EXPECT_EQ(Settings::GetString("DATA.broken"), stored);
+    EXPECT_EQ(savedList(), DataLoader::DataPlayer) << "stored again, as text";
+    EXPECT_EQ(d.eng->logLines.size(), 1u);
+    EXPECT_TRUE(logged(*d.eng, "it is not stored as text; every level record kept"));
+}
+
+// Saved progress found broken twice: each unusable text is kept, the second beside the first.
+TEST(ProgressLoading, SettingAsideTheSameKeyTwiceKeepsBothTexts) {
+    resetProgressStatics();
+    PlayDriver d;
+    Settings::SetString("FIRSTTIME", "False");
+    for (const char* broken : {"<SettingsSerializer>first", "<SettingsSerializer>second"}) {
+        Settings::SetString("DATA", broken);
+        startWorldSelect(d);
+        EXPECT_EQ(DataLoader::DataPlayer.size(), 297u);
+    }
+    EXPECT_EQ(Settings::GetString("DATA.broken"), "<SettingsSerializer>first");
+    EXPECT_EQ(Settings::GetString("DATA.broken2"), "<SettingsSerializer>second");
+    EXPECT_TRUE(logged(*d.eng, "kept under \"DATA.broken2\""));
 }
 
 // A missing or broken default list: one message naming the file, nothing stored, and the next

@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "engine/backends/Backends.h"
 
 namespace {
 
+using backend_tests::inChild;
 using backend_tests::readAll;
 using backend_tests::TempDir;
 using engine::backends::openSettings;
@@ -194,32 +196,6 @@ TEST(SqliteSettings, MakesMissingFolders) {
     openSettings(nested)->setInt("x", 1);
     EXPECT_TRUE(fs::exists(nested + "/settings.db"));
     EXPECT_EQ(openSettings(nested)->getInt("x"), 1);
-}
-
-// Runs `body` in a child process; returns its exit status and what it wrote to stderr.
-struct ChildRun {
-    int status = -1;
-    std::string errors;
-};
-template <class Body>
-ChildRun inChild(Body body) {
-    int out[2];
-    if (pipe(out) != 0) return {};
-    pid_t child = fork();
-    if (child == 0) {
-        close(out[0]);
-        dup2(out[1], 2);
-        int rc = body();
-        _exit(rc);
-    }
-    close(out[1]);
-    ChildRun r;
-    char buf[4096];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) r.errors.append(buf, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    return r;
 }
 
 std::vector<std::string> brokenCopies(const TempDir& dir) {

@@ -29,6 +29,10 @@ public:
     // up to `waitMs`.
     Failure open(Access access, bool check, int waitMs);
     void close();
+    // How long statements wait for other copies holding the file from now on.
+    void setWait(int waitMs) {
+        if (db_) sqlite3_busy_timeout(db_, waitMs);
+    }
 
     bool isOpen() const { return db_ != nullptr; }
     bool writable() const { return db_ && access_ == Access::Write; }

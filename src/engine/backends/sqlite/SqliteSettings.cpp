@@ -30,8 +30,10 @@ constexpr const char* kInt = "int";
 // How long a write waits for other copies (or another program) holding the file. Copies that win at
 // the same moment hold it for a few milliseconds each.
 constexpr int kWaitMs = 3000;
-// Opening waits less at start: a file that is locked then is tried again at the first write.
-constexpr int kStartWaitMs = 1000;
+// Opening waits less: a file that cannot be opened for writing at start is tried again at the next
+// write, and a write that finds it still out of reach loses nothing by not waiting long (it is kept).
+constexpr int kStartWaitMs = 2000;
+constexpr int kRetryWaitMs = 250;
 
 void logError(const std::string& message) { std::cerr << "[error] settings: " << message << "\n"; }
 
@@ -47,7 +49,7 @@ public:
         SettingsFile::Failure f = openForWriting(kStartWaitMs, true);
         if (f.ok()) return;
         saving_ = false;
-        if (file_.exists() && file_.open(SettingsFile::Access::Read, true, kStartWaitMs).ok()) {
+        if (file_.exists() && file_.open(SettingsFile::Access::Read, true, kRetryWaitMs).ok()) {
             logError(path() + " cannot be written: " + f.reason +
                      ". Your saved progress shows, but new progress is not saved until the file can be written "
                      "(the game tries again at every save)");
@@ -116,25 +118,27 @@ private:
             attempt.setAside(f.reason);
             f = attempt.open(SettingsFile::Access::Write, check, waitMs);
         }
-        if (!f.ok() && attempt.exists()) {
-            // A file that cannot even be read for the check may be damaged as well.
+        if (!f.ok() && attempt.exists() && !SettingsFile::isBusy(f.rc)) {
+            // A file that cannot be opened for writing may be damaged as well.
             SettingsFile reader(path());
             SettingsFile::Failure r = reader.open(SettingsFile::Access::Read, check, waitMs);
             if (SettingsFile::isDamage(r.rc) && attempt.setAside(r.reason))
                 f = attempt.open(SettingsFile::Access::Write, check, waitMs);
         }
-        if (f.ok()) file_ = std::move(attempt);
+        if (!f.ok()) return f;
+        file_ = std::move(attempt);
+        file_.setWait(kWaitMs);
         return f;
     }
 
     // Whether the change can go to the file now, opening it again where it could not be written.
     bool reachFile() {
         if (file_.writable()) return true;
-        SettingsFile::Failure f = openForWriting(kWaitMs, !file_.isOpen());
+        SettingsFile::Failure f = openForWriting(kRetryWaitMs, !file_.isOpen());
         if (f.ok()) return true;
         reason_ = f.reason;
         // Saved values still show while the file cannot be written.
-        if (!file_.isOpen() && file_.exists()) file_.open(SettingsFile::Access::Read, false, kWaitMs);
+        if (!file_.isOpen() && file_.exists()) file_.open(SettingsFile::Access::Read, false, kRetryWaitMs);
         return false;
     }
 
