@@ -131,6 +131,16 @@ private:
         return f;
     }
 
+    // A file that goes bad while the game runs is set aside like one found bad at start, and a fresh
+    // one made; false (and why, in reason_) when that cannot be done now.
+    bool freshFile() {
+        file_.setAside(reason_);
+        SettingsFile::Failure f = openForWriting(kWaitMs, true);
+        if (f.ok()) return true;
+        reason_ = "a fresh one cannot be made (" + f.reason + ")";
+        return false;
+    }
+
     // Whether the change can go to the file now, opening it again where it could not be written.
     bool reachFile() {
         if (file_.writable()) return true;
@@ -154,6 +164,11 @@ private:
             return;
         }
         if (inMemory(body)) keep(key, body);
+        stopSaving();
+    }
+
+    // Says once, when saving stops, why and what it means.
+    void stopSaving() {
         if (saving_)
             logError("cannot save to " + path() + " now: " + reason_ +
                      ". This session's progress is kept, and saved at the next save that can reach the file");
@@ -169,9 +184,7 @@ private:
             if (rc == SQLITE_OK) return true;
             file_.rollback();
             reason_ = file_.why(rc);
-            if (!SettingsFile::isDamage(rc) || attempt > 0) break;
-            file_.setAside(reason_);
-            if (!openForWriting(kWaitMs, true).ok()) break;
+            if (!SettingsFile::isDamage(rc) || attempt > 0 || !freshFile()) break;
         }
         return false;
     }
@@ -270,9 +283,8 @@ private:
             return std::nullopt;
         }
         if (SettingsFile::isDamage(rc)) {
-            // A file that goes bad while the game runs is set aside like one found bad at start.
-            file_.setAside(file_.why(rc));
-            if (!openForWriting(kWaitMs, true).ok()) saving_ = false;
+            reason_ = file_.why(rc);
+            if (!freshFile()) stopSaving();
             return std::nullopt;
         }
         report("could not read setting \"" + key + "\"", rc);
