@@ -106,15 +106,16 @@ void WinUI::SavePlayer() {
     }
     // The best shown is the best saved, which another copy of the game may have raised meanwhile.
     best = std::max(best, saved.won.HightScore);
-    played = saved.won;
     auto& data = DataLoader::DataPlayer;
     if (L - 1 < static_cast<int>(data.size())) data[L - 1] = saved.won;
-    if (saved.next) {
-        if (L < static_cast<int>(data.size())) data[L].UnLocked = true;
-        wonLevel = saved.won;
-        MapLoader::MapPlayer = *saved.next;
-        nextLevel = true;
+    if (!saved.next) {
+        played = saved.won;
+        return;
     }
+    if (L < static_cast<int>(data.size())) data[L].UnLocked = true;
+    wonLevel = saved.won;
+    MapLoader::MapPlayer = *saved.next;
+    nextLevel = true;
 }
 
 void WinUI::ButtonAction(const std::string& buttonname) {

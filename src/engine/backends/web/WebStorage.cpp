@@ -55,8 +55,9 @@ public:
         lodestar_storage_remove((prefix_ + key).c_str());
     }
 
-    // The page runs the change to its end before anything else of the page runs, so nothing comes
-    // between its reads and writes; one that throws has its writes undone from the journal.
+    // The page runs the change to its end before anything else of the page runs, so nothing of the
+    // page comes between its reads and writes (the game open in two tabs shares the storage with no
+    // lock a page could wait for); one that throws has its writes undone from the journal.
     void atomically(const std::function<void()>& change) override {
         const bool outermost = !journal_;
         if (outermost) journal_.emplace();
