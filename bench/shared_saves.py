@@ -5,11 +5,13 @@ of the wins the shared store keeps.
     bench/shared_saves.py [path/to/lodestar] [--copies 50] [--rounds 10] [--first-level 1]
 
 Each round starts a fresh data folder and COPIES headless copies at once, copy i playing level
-FIRST + i with the greedy bot until it has won (every level used here is won well within the frames
-given). Afterwards the saved level list must hold every win (stars and a best score) and every level
-each win opens. Prints the wins kept per round; exits 1 when any round lost one.
+FIRST + i with the greedy bot (levels 1-50, the default, are all won well within the frames given;
+a copy that does not win, as its own state dump says, has no win to keep). Afterwards the saved level
+list must hold every win (stars and a best score) and every level each win opens. Prints the wins
+kept per round; exits 1 when any round lost one.
 """
 import argparse
+import json
 import os
 import sqlite3
 import subprocess
@@ -41,7 +43,7 @@ def one_round(binary, copies, first, workdir):
     for i in range(copies):
         level = first + i
         cmd = [binary, "--headless", "--level", str(level), "--autoplay=greedy", "--frames", str(FRAMES),
-               "--seed", str(level), "--data-dir", data]
+               "--seed", str(level), "--data-dir", data, "--dump-state", os.path.join(workdir, f"{level}.json")]
         procs.append((level, subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)))
     problems = []
     for level, proc in procs:
@@ -49,9 +51,13 @@ def one_round(binary, copies, first, workdir):
         if proc.returncode != 0 or err:
             problems.append(f"level {level}: exit {proc.returncode} {err[-300:]}")
     records = saved_list(data)
-    kept = 0
+    kept = won = 0
     for i in range(copies):
         level = first + i
+        with open(os.path.join(workdir, f"{level}.json")) as f:
+            if not json.load(f)["statics"].get("Menu.IsWin"):
+                continue
+        won += 1
         unlocked, stars, best = records.get(level, (False, 0, 0))
         opened = records.get(level + 1, (False, 0, 0))[0]
         if stars >= 1 and best > 0 and unlocked and opened:
@@ -59,7 +65,7 @@ def one_round(binary, copies, first, workdir):
         else:
             problems.append(f"level {level}: win not kept (open {unlocked}, stars {stars}, best {best}, "
                             f"next open {opened})")
-    return kept, problems
+    return kept, won, problems
 
 
 def main():
@@ -74,11 +80,11 @@ def main():
     lost_rounds = 0
     for r in range(1, args.rounds + 1):
         with tempfile.TemporaryDirectory(prefix="lodestar-shared-") as workdir:
-            kept, problems = one_round(os.path.abspath(args.binary), args.copies, args.first_level, workdir)
-        print(f"round {r}: {kept} of {args.copies} wins kept", flush=True)
+            kept, won, problems = one_round(os.path.abspath(args.binary), args.copies, args.first_level, workdir)
+        print(f"round {r}: {kept} of {won} wins kept ({args.copies} copies)", flush=True)
         for p in problems[:10]:
             print("  " + p)
-        lost_rounds += kept != args.copies or bool(problems)
+        lost_rounds += kept != won or bool(problems)
     print(f"{args.rounds - lost_rounds} of {args.rounds} rounds kept every win")
     return 1 if lost_rounds else 0
 
