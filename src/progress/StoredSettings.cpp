@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/Api.h"
+#include "engine/DataFile.h"
 
 using namespace engine;
 
@@ -56,7 +57,7 @@ std::int64_t StoredSettings::ClassicHightScore() {
         if (score && Settings::HasString("ClassicHightScore")) return;
         SetAside("ClassicHightScore", now,
                  score ? "it is not stored as text; stored again as text"
-                       : "\"" + now.substr(0, 40) + "\" is not a whole number, so the best classic score starts again from 0");
+                       : quoted(now) + " is not a whole number, so the best classic score starts again from 0");
         Settings::SetString("ClassicHightScore", std::to_string(*best));
     });
     return *best;
@@ -88,7 +89,7 @@ bool StoredSettings::FirstTime() {
             return;
         }
         const bool seeded = Settings::HasKey("DATA");
-        const std::string what = value ? "it is not stored as text" : "\"" + now->substr(0, 40) + "\" is neither True nor False";
+        const std::string what = value ? "it is not stored as text" : quoted(*now) + " is neither True nor False";
         SetAside("FIRSTTIME", *now,
                  what + "; taken as " + std::string(seeded ? "False (the saved progress stays)" : "True"));
         Settings::SetString("FIRSTTIME", seeded ? "False" : "True");
