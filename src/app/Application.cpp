@@ -436,7 +436,12 @@ int run(const CommandLine& cl) {
         }
     }
     const int code = replayDiffersAt && eng.exitCode() == 0 ? 4 : eng.exitCode();
-    if (window) leaveAtOnce(code);
+    if (window) {
+        // The engine is not torn down, so the settings store's last try at what it could not save
+        // yet (a locked or read-only store) is made here.
+        eng.settings().atomically([] {});
+        leaveAtOnce(code);
+    }
     return code;
 }
 
