@@ -25,6 +25,8 @@ struct Input {
     static bool pointerUp() { return Engine::current().input.released; }
     static bool pointerHeld() { return Engine::current().input.held; }
     static bool backPressed() { return Engine::current().input.back; }
+    // The page was hidden or the window minimised or left this frame.
+    static bool focusLost() { return Engine::current().input.focusLost; }
 };
 
 struct Screen {

@@ -108,7 +108,10 @@ Engine& Engine::current() {
 
 bool Engine::hasCurrent() { return g_current != nullptr; }
 
-void Engine::setAudio(std::unique_ptr<AudioDevice> a) { audio_ = a ? std::move(a) : std::make_unique<SilentAudio>(); }
+void Engine::setAudio(std::unique_ptr<AudioDevice> a) {
+    audio_ = a ? std::move(a) : std::make_unique<SilentAudio>();
+    if (audioSuspended_) audio_->setSuspended(true);
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -613,6 +616,10 @@ void Engine::runRemovals() {
 void Engine::step(float realDelta) {
     ++frame_;
     setOutputSize(input.outputWidth, input.outputHeight);
+    if (input.away != audioSuspended_) {
+        audioSuspended_ = input.away;
+        audio_->setSuspended(audioSuspended_);
+    }
     if (frame_ == 1 || smoothedUnscaled_ <= 0) smoothedUnscaled_ = realDelta;
     else smoothedUnscaled_ += (realDelta - smoothedUnscaled_) * 0.2f;
     unscaledDeltaTime_ = realDelta;
@@ -655,6 +662,7 @@ void Engine::step(float realDelta) {
     input.pressed = false;
     input.released = false;
     input.back = false;
+    input.focusLost = false;
 }
 
 // ---------------------------------------------------------------- drawing

@@ -27,6 +27,10 @@ struct InputState {
     bool released = false;   // released this frame
     bool held = false;
     bool back = false;       // back key pressed this frame
+    // The player looked away this frame: the page was hidden, or the window minimised or left for
+    // another (a play pauses then). `away` holds until the player is back; meanwhile nothing sounds.
+    bool focusLost = false;
+    bool away = false;
     // The size in pixels of what the picture is shown on (a window's drawable area, a browser
     // canvas) as its backend last reported it; 0 while it has said nothing. The screen follows it
     // at the next scene load.
@@ -182,6 +186,8 @@ public:
     // Quit
     void quit(int code = 0) { quitRequested_ = true; exitCode_ = code; }
     bool quitRequested() const { return quitRequested_; }
+    // A platform that cannot end the program (a browser page that stays) takes the request and goes on.
+    void cancelQuit() { quitRequested_ = false; exitCode_ = 0; }
     int exitCode() const { return exitCode_; }
 
     // Records
@@ -284,6 +290,7 @@ private:
     std::unique_ptr<Downloads> downloads_;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<AnimationLibrary> animations_;
+    bool audioSuspended_ = false;  // the audio device was told the player is away
     Engine* previous_ = nullptr;
 };
 

@@ -13,6 +13,7 @@ namespace engine {
 // Scripted pointer and back-key events by frame, for headless runs and tests.
 //   FRAME press X Y | move X Y | release X Y   (pixels of the screen, origin top-left)
 //   FRAME back
+//   FRAME focus-lost   (the page was hidden, or the window minimised or left)
 //   FRAME screen W H   (the output is W x H pixels from this frame on: a window resized)
 //   FRAME press-cell BX BY | move-cell BX BY | release-cell BX BY   (the centre of a board position)
 //   FRAME dt SECONDS   (the frame time from this frame on)

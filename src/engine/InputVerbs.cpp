@@ -65,6 +65,7 @@ void release(const InputEvent& e, InputState& in) {
     in.held = false;
 }
 void back(const InputEvent&, InputState& in) { in.back = true; }
+void focusLost(const InputEvent&, InputState& in) { in.focusLost = true; }
 void screen(const InputEvent& e, InputState& in) {
     in.outputWidth = static_cast<int>(e.x);
     in.outputHeight = static_cast<int>(e.y);
@@ -87,6 +88,7 @@ const Verb kVerbs[] = {
     {"move-cell", readCell, move, true},
     {"release-cell", readCell, release, true},
     {"back", readNothing, back, false},
+    {"focus-lost", readNothing, focusLost, false},
     {"screen", readSize, screen, false},
     {"dt", readSeconds, nullptr, false},
 };

@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-enum : std::uint8_t { kPressed = 1, kReleased = 2, kHeld = 4, kBack = 8 };
+enum : std::uint8_t { kPressed = 1, kReleased = 2, kHeld = 4, kBack = 8, kFocusLost = 16 };
 
 std::string hex(std::uint64_t v) {
     char buf[17];
@@ -169,7 +169,7 @@ std::string Recorder::headerText(std::uint64_t firstFrame) const {
 
 Recorder::Frame Recorder::pack(float dt, const InputState& in) {
     std::uint8_t flags = (in.pressed ? kPressed : 0) | (in.released ? kReleased : 0) | (in.held ? kHeld : 0) |
-                         (in.back ? kBack : 0);
+                         (in.back ? kBack : 0) | (in.focusLost ? kFocusLost : 0);
     return {dt, in.pointer.x, in.pointer.y, flags, in.outputWidth, in.outputHeight};
 }
 
@@ -180,6 +180,7 @@ InputState Recorder::unpack(const Frame& f) {
     in.released = f.flags & kReleased;
     in.held = f.flags & kHeld;
     in.back = f.flags & kBack;
+    in.focusLost = f.flags & kFocusLost;
     in.outputWidth = f.outputWidth;
     in.outputHeight = f.outputHeight;
     return in;
@@ -204,6 +205,7 @@ std::string Recorder::eventLines(std::uint64_t frame, const InputState& before, 
         out += at + "move" + where;
     }
     if (now.back) out += at + "back\n";
+    if (now.focusLost) out += at + "focus-lost\n";
     return out;
 }
 

@@ -67,7 +67,7 @@ private:
     struct Frame {
         float dt;
         float x, y;
-        std::uint8_t flags;  // pressed, released, held, back
+        std::uint8_t flags;  // pressed, released, held, back, focus lost
         int outputWidth, outputHeight;
     };
     static Frame pack(float dt, const InputState& input);

@@ -30,6 +30,9 @@ public:
     virtual int startLoop(const std::string& clip, float volume, bool loop) = 0;
     virtual void setMuted(int voice, bool muted) = 0;
     virtual void stop(int voice) = 0;
+    // While the player is away (the page hidden, the window minimised) nothing sounds; afterwards
+    // what was playing goes on where it was.
+    virtual void setSuspended(bool) {}
 };
 
 // Durable key-value store for strings and integers.

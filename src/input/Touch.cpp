@@ -144,8 +144,9 @@ void Touch::Update() {
         }
     }
 
-    // 4. The back key pauses at once, without the button's look or sound.
-    if (Input::backPressed() && !isPause && !Menu::ended()) {
+    // 4. The back key pauses at once, without the button's look or sound; so does the player looking
+    // away (the page hidden, the window left), so that the play waits for them.
+    if ((Input::backPressed() || Input::focusLost()) && !isPause && !Menu::ended()) {
         isPause = true;
         if (auto* ui = PauseUI.get()) ui->SetActive(true);
         Time::setTimeScale(0);

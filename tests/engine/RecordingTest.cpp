@@ -35,6 +35,11 @@ InputState state(float x, float y, bool pressed, bool released, bool held, bool 
     return in;
 }
 
+InputState focusLost(InputState in) {
+    in.focusLost = true;
+    return in;
+}
+
 TEST(RecordingTest, EventLinesGiveTheStepTheSameInput) {
     struct Case {
         const char* name;
@@ -47,6 +52,7 @@ TEST(RecordingTest, EventLinesGiveTheStepTheSameInput) {
         {"release then press", state(1, 2, false, false, true), state(-7.75f, 812.125f, true, true, true)},
         {"back while held", state(1, 2, false, false, true), state(1, 2, false, false, true, true)},
         {"nothing", state(1, 2, false, false, false), state(1, 2, false, false, false)},
+        {"the window left", state(1, 2, false, false, true), focusLost(state(1, 2, false, false, true))},
         {"the window resized during a press",
          state(1, 2, false, false, false, false, 480, 800), state(5, 6, true, false, true, false, 1080, 1920)},
         {"the same size again", state(1, 2, false, false, false, false, 480, 800),
@@ -64,6 +70,7 @@ TEST(RecordingTest, EventLinesGiveTheStepTheSameInput) {
         EXPECT_EQ(in.released, c.now.released) << c.name;
         EXPECT_EQ(in.held, c.now.held) << c.name;
         EXPECT_EQ(in.back, c.now.back) << c.name;
+        EXPECT_EQ(in.focusLost, c.now.focusLost) << c.name;
         EXPECT_EQ(in.outputWidth, c.now.outputWidth) << c.name;
         EXPECT_EQ(in.outputHeight, c.now.outputHeight) << c.name;
     }

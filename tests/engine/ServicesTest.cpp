@@ -65,10 +65,12 @@ TEST(HitTest, ColliderFollowsParentScale) {
 TEST(InputScriptTest, ParsesEventsAndReportsBadLines) {
     std::string error;
     auto s = InputScript::parse(
-        "# swap\n10 press 100 200\n11 move 120 200 # drag\n12 release 120 200\n13 back\n14 screen 1080 1920\n", "t.txt",
+        "# swap\n10 press 100 200\n11 move 120 200 # drag\n12 release 120 200\n13 back\n13 focus-lost\n"
+        "14 screen 1080 1920\n",
+        "t.txt",
         error);
     ASSERT_TRUE(s) << error;
-    ASSERT_EQ(s->events().size(), 5u);
+    ASSERT_EQ(s->events().size(), 6u);
     InputState in;
     s->apply(10, in, nullptr);
     EXPECT_TRUE(in.pressed);
@@ -80,6 +82,7 @@ TEST(InputScriptTest, ParsesEventsAndReportsBadLines) {
     EXPECT_FALSE(in.held);
     s->apply(13, in, nullptr);
     EXPECT_TRUE(in.back);
+    EXPECT_TRUE(in.focusLost);
     s->apply(14, in, nullptr);
     EXPECT_EQ(in.outputWidth, 1080) << "the window resized";
     EXPECT_EQ(in.outputHeight, 1920);
@@ -438,6 +441,41 @@ TEST(OverlayTest, RunsEveryFrameEvenHeadlessAndLowerDepthIsDrawnLater) {
     EXPECT_EQ(overlay[1].sprite, "fade");
     EXPECT_FLOAT_EQ(overlay[1].color.a, 0.5f);
     EXPECT_FLOAT_EQ(overlay[1].w, 480);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts what the engine tells the sound device about the player being away.
+class SuspendProbe : public SilentAudio {
+public:
+    explicit SuspendProbe(std::vector<bool>& calls) : calls_(calls) {}
+    void setSuspended(bool suspended) override { calls_.push_back(suspended); }
+
+private:
+    std::vector<bool>& calls_;
+};
+
+TEST(AwayTest, SoundStopsWhileThePlayerIsAwayAndTheFocusLossIsOneFrameLong) {
+    std::vector<bool> calls;
+    Engine eng;
+    eng.setAudio(std::make_unique<SuspendProbe>(calls));
+    eng.step(1 / 60.f);
+    EXPECT_TRUE(calls.empty()) << "a player who never left is never told about";
+    eng.input.focusLost = eng.input.away = true;
+    eng.step(1 / 60.f);
+    EXPECT_FALSE(eng.input.focusLost) << "the loss is an event of one frame";
+    eng.step(1 / 60.f);
+    eng.step(1 / 60.f);
+    EXPECT_EQ(calls, std::vector<bool>{true}) << "once, however long the player stays away";
+    // A device set while the player is away starts out silent too.
+    std::vector<bool> later;
+    eng.setAudio(std::make_unique<SuspendProbe>(later));
+    EXPECT_EQ(later, std::vector<bool>{true});
+    eng.input.away = false;
+    eng.step(1 / 60.f);
+    EXPECT_EQ(later, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

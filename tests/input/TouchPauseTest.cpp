@@ -50,18 +50,26 @@ TEST_F(TouchPause, ButtonShowsItsPressedLookThenStopsTheClockAfterAShortBeat) {
     EXPECT_TRUE(d.takeSounds().empty());
 }
 
-TEST_F(TouchPause, BackKeyPausesAtOnceWithoutSoundOrPressedLook) {
-    d.back();
-    d.frames(1);
-    EXPECT_TRUE(Touch::isPause);
-    EXPECT_TRUE(pauseShown());
-    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
-    EXPECT_EQ(pauseSprite(), "pause_button");
-    EXPECT_TRUE(d.takeSounds().empty());
-    // A second back key changes nothing here (resuming belongs to the pause screen).
-    d.back();
-    d.frames(1);
-    EXPECT_TRUE(Touch::isPause);
+// The back key, and the player looking away (the page hidden, the window left), pause at once.
+TEST_F(TouchPause, BackKeyOrLookingAwayPausesAtOnceWithoutSoundOrPressedLook) {
+    for (bool away : {false, true}) {
+        SCOPED_TRACE(away ? "looked away" : "back key");
+        SetUp();
+        auto lookAway = [&] { d.eng->input.focusLost = true; };
+        away ? lookAway() : d.back();
+        d.frames(1);
+        EXPECT_TRUE(Touch::isPause);
+        EXPECT_TRUE(pauseShown());
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+        EXPECT_EQ(pauseSprite(), "pause_button");
+        EXPECT_TRUE(d.takeSounds().empty());
+        // Doing it again changes nothing here (resuming belongs to the pause screen; looking away
+        // from the pause screen keeps it).
+        away ? lookAway() : d.back();
+        d.frames(3);
+        EXPECT_TRUE(Touch::isPause);
+        EXPECT_TRUE(pauseShown());
+    }
 }
 
 TEST_F(TouchPause, NoPauseAfterTheEnd) {

@@ -151,6 +151,32 @@ TEST_F(DummyDeviceAudio, ALoopingOggClipIsStreamedNotLoadedWhole) {
     EXPECT_FALSE(mixerState(*audio).streaming);
 }
 
+// While the player is away the device stands still (the music keeps its place) and effects asked
+// for are dropped; a device opened later while they are away starts out still.
+TEST_F(DummyDeviceAudio, WhileThePlayerIsAwayTheDeviceStandsAndEffectsAreDropped) {
+    ASSERT_TRUE(mixerOpen()) << log;
+    ASSERT_TRUE(mixerState(*audio).playing);
+    ASSERT_GE(audio->startLoop("music", 0.5f, true), 0);
+    audio->setSuspended(true);
+    audio->playOneShot("pop", 1);
+    auto state = mixerState(*audio);
+    EXPECT_FALSE(state.playing);
+    EXPECT_EQ(state.shots, 0);
+    EXPECT_EQ(state.loopGains[0], 0.5f);
+    audio->setSuspended(false);
+    audio->playOneShot("pop", 1);
+    EXPECT_TRUE(mixerState(*audio).playing);
+    EXPECT_EQ(mixerState(*audio).shots, 1);
+
+    audio.reset();
+    auto later = engine::backends::createLaterAudio(dir.path().string());
+    later->setSuspended(true);
+    later->playOneShot("pop", 1);
+    engine::backends::openLaterAudio(*later);
+    EXPECT_FALSE(mixerState(*later).playing);
+    EXPECT_EQ(mixerState(*later).shots, 0);
+}
+
 // A window opens the sound device after its first frame: what the game asked for before is heard then.
 TEST(LaterAudio, WhatIsAskedBeforeTheDeviceOpensPlaysWhenItDoes) {
     AudioDriver driver("dummy");

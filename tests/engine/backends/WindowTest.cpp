@@ -201,6 +201,31 @@ TEST_F(DummyVideoWindow, BackKeysFunctionKeysAndClosing) {
     EXPECT_FALSE(window->poll(input));
 }
 
+// Leaving the window (another takes the focus) or minimising it is a focus loss of one frame; the
+// player stays away until the window has the focus again.
+TEST_F(DummyVideoWindow, LeavingOrMinimisingTheWindowIsAFocusLossUntilItsFocusReturns) {
+    struct Case {
+        SDL_WindowEventID event;
+        bool focusLost, away;
+    } cases[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, true, true},   {SDL_WINDOWEVENT_MINIMIZED, false, true},
+        {SDL_WINDOWEVENT_RESTORED, false, true},    {SDL_WINDOWEVENT_FOCUS_GAINED, false, false},
+        {SDL_WINDOWEVENT_MINIMIZED, true, true},    {SDL_WINDOWEVENT_FOCUS_GAINED, false, false},
+        {SDL_WINDOWEVENT_EXPOSED, false, false},
+    };
+    for (const auto& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = c.event;
+        e.window.windowID = SDL_GetWindowID(sdlWindow);
+        SDL_PushEvent(&e);
+        input.focusLost = false;  // as the engine's step leaves it
+        ASSERT_TRUE(window->poll(input));
+        EXPECT_EQ(input.focusLost, c.focusLost) << int(c.event);
+        EXPECT_EQ(input.away, c.away) << int(c.event);
+    }
+}
+
 TEST_F(DummyVideoWindow, LetterboxedWindowsMapThroughTheBars) {
     SDL_SetWindowSize(sdlWindow, 1000, 800);  // layout 480 x 800 in the middle, bars of 260 px
     SDL_PumpEvents();

@@ -295,6 +295,7 @@ public:
         // The device takes exactly this format: where the system plays another, SDL converts the mix.
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
         if (!device_) return false;
+        held_ = held;
         if (!held) SDL_PauseAudioDevice(device_, 0);  // a device opens paused
         decodeAhead();
         return true;
@@ -314,6 +315,7 @@ public:
         SDL_LockAudioDevice(device_);
         MixerState s;
         s.open = true;
+        s.playing = SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
         for (const Slot& slot : shots_) s.shots += slot.clip ? 1 : 0;
         for (const Slot& slot : loops_) s.loopGains.push_back(slot.clip ? slot.gain : -1.0f);
         s.streaming = stream_ && !stream_->ended;
@@ -323,6 +325,7 @@ public:
     }
 
     void playOneShot(const std::string& clip, float volume) override {
+        if (suspended_) return;  // nobody is there to hear it, and it is no news on their return
         const Clip* c = load(clip);
         if (!c) return;
         SDL_LockAudioDevice(device_);
@@ -369,6 +372,12 @@ public:
             loops_[it->second.slot].gain = gain;
         }
         SDL_UnlockAudioDevice(device_);
+    }
+
+    // The device stops where it is (the music goes on from there on the player's return).
+    void setSuspended(bool suspended) override {
+        suspended_ = suspended;
+        if (!held_) SDL_PauseAudioDevice(device_, suspended ? 1 : 0);
     }
 
     void stop(int voice) override {
@@ -554,6 +563,8 @@ private:
 
     std::string dir_;
     SDL_AudioDeviceID device_ = 0;
+    bool held_ = false;       // mixed only by hand (tests)
+    bool suspended_ = false;  // the player is away
     // Main thread only.
     std::unordered_map<std::string, std::unique_ptr<Clip>> clips_;
     std::future<std::unordered_map<std::string, std::unique_ptr<Clip>>> ahead_;  // until first needed
@@ -614,12 +625,18 @@ public:
     void open() {
         if (real_) return;
         real_ = createAudio(dir_);
+        if (suspended_) real_->setSuspended(true);
         for (auto& [voice, loop] : loops_) {
             loop.real = real_->startLoop(loop.clip, loop.volume, loop.loop);
             if (loop.muted && loop.real >= 0) real_->setMuted(loop.real, true);
         }
         for (const auto& [clip, volume] : shots_) real_->playOneShot(clip, volume);
         shots_.clear();
+    }
+
+    void setSuspended(bool suspended) override {
+        suspended_ = suspended;
+        if (real_) real_->setSuspended(suspended);
     }
 
     void playOneShot(const std::string& clip, float volume) override {
@@ -666,6 +683,7 @@ private:
     std::map<int, Loop> loops_;
     std::vector<std::pair<std::string, float>> shots_;
     int nextVoice_ = 1;
+    bool suspended_ = false;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@ constexpr int kMixFrames = 1024;
 
 struct MixerState {
     bool open = false;             // a sound device is open
+    bool playing = false;          // and running (not paused: held, or the player away)
     int shots = 0;                 // one-shots sounding
     std::vector<float> loopGains;  // per loop slot: the gain of the voice on it, or -1 when it is free
     bool streaming = false;        // a stream (the music) is playing

@@ -79,6 +79,7 @@ public:
                     if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                         e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
                         target_->redrawAll = true;
+                    noticeAway(input, e.window.event);
                     break;
                 // The mouse and the first finger are one pointer; whichever went down first owns it
                 // until it comes up. Mouse events SDL makes up from touches are left out.
@@ -129,6 +130,16 @@ public:
     }
 
 private:
+    // The player has left the window (another has the focus) or minimised it, or is back.
+    void noticeAway(InputState& input, Uint8 event) {
+        if (event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_MINIMIZED || event == SDL_WINDOWEVENT_HIDDEN) {
+            if (!input.away) input.focusLost = true;
+            input.away = true;
+        } else if (event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            input.away = false;
+        }
+    }
+
     // The pointer lets go at `point`, now or, after a press in this same poll, next frame.
     void release(InputState& input, Vec3 point, bool& more) {
         if (taps_.keep(input, point)) {
