@@ -25,7 +25,9 @@ for option in "$@"; do
     --tests) packages+=(xvfb xdotool openbox) ;;  # full screen in a window needs a window manager
     --packaging) packages+=(dpkg-dev file desktop-file-utils appstream debootstrap) ;;
     --web)
-      packages+=(emscripten chromium)
+      # the data's tools: Debian's Python with fonttools cuts the font, lame and sox make the MP3
+      # copies of the sounds, brotli and gzip the compressed copies
+      packages+=(emscripten chromium python3-fonttools lame sox libsox-fmt-base brotli)
       command -v npm >/dev/null || packages+=(npm)
       ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;

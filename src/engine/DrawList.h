@@ -18,6 +18,7 @@ struct DrawItem {
     Color color;
     int align = 0;        // text: -1 left, 0 centre, 1 right
     bool bold = true;
+    bool operator==(const DrawItem&) const = default;
 };
 
 // Immediate-mode overlay: rectangles in pixels of the screen, origin top-left.
@@ -26,6 +27,7 @@ struct OverlayItem {
     float x = 0, y = 0, w = 0, h = 0;  // top-left origin
     Color color;
     int depth = 0;                     // lower depth is drawn later (in front)
+    bool operator==(const OverlayItem&) const = default;
 };
 
 struct DrawList {
@@ -36,6 +38,8 @@ struct DrawList {
     std::vector<DrawItem> items;       // already in drawing order
     std::vector<OverlayItem> overlay;  // already in drawing order
     std::string caption;               // lines shown last, small, in the top-left corner (frame figures)
+    // The same list shows the same picture (once the art it names is ready).
+    bool operator==(const DrawList&) const = default;
 };
 
 }  // namespace engine

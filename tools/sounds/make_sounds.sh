@@ -4,6 +4,9 @@
 # streams because it costs a fraction of the Ogg's decoding).
 #
 #   tools/sounds/make_sounds.sh [--spectrograms DIR]
+#   tools/sounds/make_sounds.sh --mp3 DIR    only MP3 copies of every sound, made from the same
+#                                            masters, into DIR (the web build's second encoding,
+#                                            for browsers that decode no Vorbis; needs lame)
 #
 # Needs the Debian packages sox, libsox-fmt-base (Ogg Vorbis for sox) and python3.
 # lodestar_sounds.py synthesises the raw sounds; sox filters, fades, sets the
@@ -15,12 +18,15 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 out="$root/Resources/Sounds"
 spectro=""
-if [[ "${1:-}" == "--spectrograms" ]]; then
-    spectro="${2:?--spectrograms needs a folder}"
-    mkdir -p "$spectro"
-fi
+mp3=""
+case "${1:-}" in
+    --spectrograms) spectro="${2:?--spectrograms needs a folder}"; mkdir -p "$spectro" ;;
+    --mp3) mp3="${2:?--mp3 needs a folder}"; mkdir -p "$mp3"; mp3="$(cd "$mp3" && pwd)" ;;
+esac
 
-for tool in sox python3; do
+tools=(sox python3)
+[[ -n "$mp3" ]] && tools+=(lame)
+for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "make_sounds: $tool is missing (apt-get install sox libsox-fmt-base python3)" >&2; exit 1; }
 done
 sox -h 2>/dev/null | grep -q 'vorbis' || { echo "make_sounds: sox has no Ogg Vorbis support (apt-get install libsox-fmt-base)" >&2; exit 1; }
@@ -30,6 +36,18 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
 SOX=(sox -R)
+# A master as Ogg Vorbis into Resources/Sounds, or with --mp3 as MP3 into that folder alone.
+# encode MASTER NAME LAME-OPTION SOX-OPTIONS...
+encode() {
+    local master="$1" name="$2" lame_option="$3"
+    shift 3
+    if [[ -n "$mp3" ]]; then
+        # shellcheck disable=SC2086
+        lame --quiet --noreplaygain $lame_option "$master" "$mp3/$name.mp3"
+    else
+        "${SOX[@]}" "$master" "$@" "$out/$name.ogg"
+    fi
+}
 # Everything is made at 44.1 kHz. The music is kept at 22.05 kHz, the rate the game mixes at: it
 # reaches no higher than 9.5 kHz (its filters below), and so it streams from its decoder into the
 # mix unresampled, for half the decoding. The effects keep 44.1 kHz, where their sharp starts stay
@@ -37,6 +55,8 @@ SOX=(sox -R)
 MUSIC_RATE=22050
 EFFECT_QUALITY=3   # Vorbis quality for the effects (mono)
 MUSIC_QUALITY=3    # and for the stereo music loop: at 22.05 kHz, as close to its master as quality 2 was at 44.1 kHz
+EFFECT_MP3="-V 4"  # the MP3 copies: variable bit rate for the short effects
+MUSIC_MP3="--abr 48"  # and 48 kbit/s on average for the music, about the Ogg's size (VBR runs twice that at 22.05 kHz)
 
 python3 "$here/lodestar_sounds.py" effects "$work" &
 fx_pid=$!
@@ -73,7 +93,7 @@ for line in "${effects[@]}"; do
         highpass 25 lowpass 8500 lowpass 8500 $extra
     "${SOX[@]}" "$work/$name.shaped.wav" -b 16 "$work/$name.master.wav" \
         fade q "$fin" 0 "$fout" gain -n "$peak" pad 0.002 0.002
-    "${SOX[@]}" "$work/$name.master.wav" -C "$EFFECT_QUALITY" "$out/$name.ogg"
+    encode "$work/$name.master.wav" "$name" "$EFFECT_MP3" -C "$EFFECT_QUALITY"
 done
 
 # Music: the loop is processed as three copies in a row and the middle one kept,
@@ -92,7 +112,11 @@ MUSIC_RMS=-22   # dBFS: well under the effects
 rms="$(sox "$work/music.loop.wav" -n stats 2>&1 | awk '/^RMS lev dB/ {print $4}')"
 gain="$(awk -v r="$rms" -v t="$MUSIC_RMS" 'BEGIN {printf "%.2f", t - r}')"
 "${SOX[@]}" "$work/music.loop.wav" -b 16 "$work/music.master.wav" gain "$gain"
-"${SOX[@]}" "$work/music.master.wav" -C "$MUSIC_QUALITY" "$out/music.ogg"
+encode "$work/music.master.wav" music "$MUSIC_MP3" -C "$MUSIC_QUALITY"
+if [[ -n "$mp3" ]]; then
+    ls "$mp3"
+    exit 0
+fi
 # The browser plays the Ogg; the desktop game streams this, 4 bits a sample, for a few additions a
 # sample where the Ogg decoder does a transform (and closer to the master: 44 dB above its error,
 # where the Ogg is 23).

@@ -1,6 +1,7 @@
 // The game in a browser page. The page's address may carry a few of the program's options
-// (?seed=3&classic, see the page); the browser calls frame() at every animation frame, and main()
-// returns into the browser at once, so what the game needs lives in one object for the page's life.
+// (?seed=3&classic, see the page). main() sets the game up and returns into the browser, which then
+// calls lodestar_frame() whenever a frame is due (browser/loop.js), so what the game needs lives in
+// one object for the page's life.
 #include <emscripten.h>
 
 #include <chrono>
@@ -20,12 +21,19 @@
 
 namespace {
 
+// As in a desktop window: a picture that has not changed for this many frames is looked at again
+// only every kStillWait seconds, or as soon as the player does something.
+constexpr int kStillFrames = 30;
+constexpr double kStillWait = 0.5;
+
 struct WebGame {
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::backends::Window> window;
     std::string firstScene;
     bool started = false;
+    bool ended = false;
     double last = 0;
+    int stillFrames = 0;
     std::string state;  // the last state dump handed to the page
 };
 
@@ -33,12 +41,12 @@ WebGame* page = nullptr;
 
 void stop(const std::string& why) {
     if (!why.empty()) std::cerr << "lodestar: " << why << "\n";
-    emscripten_cancel_main_loop();
+    page->ended = true;
     lodestar_page_ended(why.c_str());
 }
 
-// The art and the font are read by the browser; the first scene starts when they are (sounds join
-// in as they are decoded).
+// The first frame waits for the art and the font the page's first data package brings (the rest of
+// the data comes after it, and the sounds join in as they are decoded).
 bool ready() {
     int total = 0;
     int pending = lodestar_assets_pending(&total);
@@ -48,37 +56,56 @@ bool ready() {
     return false;
 }
 
-void frame() {
-    WebGame& g = *page;
+// One frame: input, a step and, while the page is seen, the picture. Returns the seconds the page
+// may rest before the next one (0: at the next animation frame).
+double step(WebGame& g) {
     engine::Engine& eng = *g.engine;
-    try {
-        if (!g.started) {
-            if (!ready()) return;
-            g.started = true;
-            // The first scene is laid out for the canvas as it is now.
-            g.window->poll(eng.input);
-            eng.setOutputSize(eng.input.outputWidth, eng.input.outputHeight);
-            if (!g.firstScene.empty()) eng.loadSceneNow(g.firstScene);
-            g.last = engine::backends::monotonicSeconds();
-        }
+    if (!g.started) {
+        if (!ready()) return 0;
+        g.started = true;
+        // The first scene is laid out for the canvas as it is now.
         g.window->poll(eng.input);
-        double now = engine::backends::monotonicSeconds();
-        float dt = static_cast<float>(now - g.last);
-        g.last = now;
-        if (dt > 0.1f) dt = 0.1f;  // a hidden tab or a stall is not a leap in game time
-        eng.step(dt);
-        if (eng.quitRequested()) {
-            stop("");
-            return;
-        }
-        g.window->renderer().present(eng.buildDrawList());
-        lodestar_page_frame();
-    } catch (const std::exception& e) {
-        stop(e.what());
+        eng.setOutputSize(eng.input.outputWidth, eng.input.outputHeight);
+        if (!g.firstScene.empty()) eng.loadSceneNow(g.firstScene);
+        g.last = engine::backends::monotonicSeconds();
     }
+    const bool wasAway = eng.input.away;
+    g.window->poll(eng.input);
+    double now = engine::backends::monotonicSeconds();
+    if (wasAway) g.last = now;  // the time the page was hidden is no time of the game's
+    float dt = static_cast<float>(now - g.last);
+    g.last = now;
+    // A stall is not a leap in game time; a still screen's look may be half a second of it.
+    const float longest = g.stillFrames >= kStillFrames ? static_cast<float>(kStillWait) : 0.1f;
+    if (dt > longest) dt = longest;
+    const bool input = eng.input.pressed || eng.input.released || eng.input.back || eng.input.held;
+    eng.step(dt);
+    if (eng.quitRequested()) {
+        // A page cannot end the game: the browser goes back to the page before, as its own back
+        // would have done; where there is none, the game stays on its home menu.
+        eng.cancelQuit();
+        lodestar_page_leave();
+    }
+    if (eng.input.away) return 0;  // nothing is drawn for a hidden page, and no frame is asked for
+    g.window->renderer().present(eng.buildDrawList());
+    const bool presented = g.window->presented();
+    g.stillFrames = presented || input ? 0 : g.stillFrames + 1;
+    return g.stillFrames >= kStillFrames ? kStillWait : 0;
 }
 
 }  // namespace
+
+// The next frame, called by the page's loop; the seconds it may rest after it, or -1 when the game
+// has ended (the page shows why).
+extern "C" EMSCRIPTEN_KEEPALIVE double lodestar_frame() {
+    if (!page || page->ended) return -1;
+    try {
+        return step(*page);
+    } catch (const std::exception& e) {
+        stop(e.what());
+        return -1;
+    }
+}
 
 // The game state as JSON text, as --dump-state writes it: for the browser test and bug reports.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lodestar_state() {
@@ -123,7 +150,7 @@ int main(int argc, char** argv) {
     }
 
     engine::EngineConfig config;
-    config.resourcesDir = "/Resources";  // the page's data package
+    config.resourcesDir = "/Resources";  // the page's data packages
     config.seed = cl->seedGiven ? cl->seed
                                 : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     page = new WebGame;
@@ -154,6 +181,6 @@ int main(int argc, char** argv) {
         game::LaunchOptions plain;
         page->firstScene = game::configure(eng, plain, error);
     }
-    emscripten_set_main_loop(frame, 0, false);
+    lodestar_loop_start();
     return 0;
 }

@@ -10,6 +10,8 @@ unsigned lodestar_text_texture(const char* text, int size, int align, int* metri
 int lodestar_assets_pending(int* total);
 
 void lodestar_canvas_start(float maxDensity);
+void lodestar_loop_start();  // calls lodestar_frame() whenever a frame is due
+void lodestar_loop_wake();   // the next frame now, however still the picture
 void lodestar_canvas_size(int* width, int* height);
 int lodestar_input_next(float* x, float* y);
 
@@ -18,6 +20,7 @@ void lodestar_audio_play(const char* clip, float volume);
 int lodestar_audio_loop(const char* clip, float volume, int loop);
 void lodestar_audio_mute(int voice, int muted);
 void lodestar_audio_stop(int voice);
+void lodestar_audio_suspend(int suspended);
 
 void lodestar_fetch_start(double id, const char* url, int isImage, double maxBytes, int maxSide, int keptSide,
                           double totalSeconds);
@@ -32,6 +35,7 @@ void lodestar_storage_remove(const char* key);
 
 int lodestar_open_url(const char* url);
 void lodestar_page_progress(const char* text, float fraction);
-void lodestar_page_frame();
+void lodestar_page_frame(int waitingSprites);  // after every frame drawn
+void lodestar_page_leave();  // to the page before this one, as the browser's back button goes
 void lodestar_page_ended(const char* why);
 }

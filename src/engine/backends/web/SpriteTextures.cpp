@@ -98,7 +98,10 @@ GLuint SpriteTextures::get(const std::string& name, float width, float height, s
         int w = 0, h = 0;
         char why[128] = {};
         int state = lodestar_image_size(info->file.c_str(), &w, &h, why);
-        if (state == 0) return 0;  // still being read
+        if (state == 0) {  // still being read, or its data package still on its way
+            ++waiting_;
+            return 0;
+        }
         if (state < 0) {
             file.failed = true;
             report(name, info->file, why);

@@ -1,7 +1,7 @@
 #pragma once
 // Textures of the sprites, drawn by the browser from their files. Every file of the sprite library
-// is read into a browser image when the renderer starts (the page waits for them before the first
-// frame); vector art is then drawn at the size it is shown at, rounded up to a raster step, so it
+// is read into a browser image when the renderer starts, or as soon as the data package that holds
+// it has come (the page waits for those of its first package before the first frame); vector art is then drawn at the size it is shown at, rounded up to a raster step, so it
 // stays sharp on any screen. Rasters not drawn for a while are freed.
 #include <GLES2/gl2.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "../../SpriteLibrary.h"
 
@@ -27,6 +28,8 @@ public:
     // The texture for drawing sprite `name` at about width x height pixels; 0 when the sprite
     // cannot be drawn yet or at all (a failure is logged once per sprite).
     GLuint get(const std::string& name, float width, float height, std::uint64_t frame);
+    // How many times get() answered 0 since the last call because the art is still being read.
+    int takeWaiting() { return std::exchange(waiting_, 0); }
     void evictUnusedSince(std::uint64_t frame);
     // The WebGL context was lost: its textures are gone, the browser images are not.
     void forgetTextures();
@@ -52,6 +55,7 @@ private:
     std::unordered_map<std::string, File> files_;  // by path
     std::unordered_set<std::string> reported_;
     int maxTextureSize_ = 4096;
+    int waiting_ = 0;
 };
 
 }  // namespace engine::backends::web

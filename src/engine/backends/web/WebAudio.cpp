@@ -1,5 +1,5 @@
-// Sound through the browser's Web Audio: every clip of the sounds folder is decoded when the game
-// starts (browser.js), alongside the first frames; one-shots overlap freely, and each looping voice
+// Sound through the browser's Web Audio: every clip of the sounds folder is decoded as soon as the
+// page's sound package has come (browser/audio.js), after the first frame; one-shots overlap freely, and each looping voice
 // has a gain of its own, so muting it keeps its place in the music. Browsers start sound only once
 // the player has touched, clicked or typed; a one-shot asked for before that (or before its clip is
 // decoded) is skipped, and a loop starts as soon as it can.
@@ -21,6 +21,7 @@ public:
     }
     void setMuted(int voice, bool muted) override { lodestar_audio_mute(voice, muted ? 1 : 0); }
     void stop(int voice) override { lodestar_audio_stop(voice); }
+    void setSuspended(bool suspended) override { lodestar_audio_suspend(suspended ? 1 : 0); }
 };
 
 }  // namespace

@@ -26,15 +26,15 @@ public:
 
     Renderer& renderer() override { return *renderer_; }
     std::unique_ptr<Renderer> takeRenderer() override { return std::move(owned_); }
-    bool vsync() const override { return true; }  // frames come from the browser's animation frames
+    bool vsync() const override { return true; }  // frames come with the browser's animation frames
     bool functionKey(int) const override { return false; }  // the browser keeps those keys
     int refreshRate() const override { return 60; }  // the browser paces the frames to the display
-    bool presented() const override { return true; }  // every animation frame is drawn anew
+    bool presented() const override { return renderer_->presented(); }
     // The browser shows the canvas after the frame callback returns: no time is spent handing over.
     double presentSeconds() const override { return 0; }
     std::size_t textureBytes() const override { return renderer_->textureBytes(); }
     std::string drawingName() const override { return "WebGL"; }
-    void waitForEvents(double) override {}  // the page never blocks: the browser calls each frame
+    void waitForEvents(double) override {}  // the page never blocks: its loop rests between frames
 
     bool poll(InputState& input) override {
         input.pressed = false;
@@ -64,6 +64,13 @@ public:
                 case 4:  // Escape or the browser's back button
                     input.back = true;
                     break;
+                case 5:  // the page was hidden (another tab, the phone's home screen)
+                    if (!input.away) input.focusLost = true;
+                    input.away = true;
+                    break;
+                case 6:  // and is seen again
+                    input.away = false;
+                    break;
                 default:
                     break;
             }
@@ -75,6 +82,7 @@ private:
     static EM_BOOL lost(int, const void*, void*) { return true; }
     static EM_BOOL restored(int, const void*, void* self) {
         static_cast<WebCanvas*>(self)->renderer_->contextRestored();
+        lodestar_loop_wake();  // the picture is drawn anew at once, still or not
         return true;
     }
 

@@ -99,6 +99,7 @@ void WebGlRenderer::setUp() {
 }
 
 void WebGlRenderer::contextRestored() {
+    shownWidth_ = shownHeight_ = 0;  // drawn anew
     sprites_.forgetTextures();
     texts_.forgetTextures();
     batchTexture_ = 0;
@@ -115,9 +116,13 @@ float WebGlRenderer::View::toOutputY(const Vec2& world) const {
 }
 
 void WebGlRenderer::present(const DrawList& frame) {
-    ++frame_;
     int outputWidth = 1, outputHeight = 1;
     lodestar_canvas_size(&outputWidth, &outputHeight);
+    // The canvas keeps its picture between frames (a resize clears it, and so does a lost context).
+    presented_ = waiting_ > 0 || outputWidth != shownWidth_ || outputHeight != shownHeight_ || !(frame == shown_);
+    if (!presented_) return;
+    ++frame_;
+    sprites_.takeWaiting();
     referenceWidth_ = frame.screenWidth > 0 ? frame.screenWidth : config_.referenceWidth;
     referenceHeight_ = frame.screenHeight > 0 ? frame.screenHeight : config_.referenceHeight;
 
@@ -157,6 +162,11 @@ void WebGlRenderer::present(const DrawList& frame) {
     }
     for (const OverlayItem& item : frame.overlay) drawOverlay(item, view);
     flush();
+    waiting_ = sprites_.takeWaiting();
+    shown_ = frame;
+    shownWidth_ = outputWidth;
+    shownHeight_ = outputHeight;
+    lodestar_page_frame(waiting_);
 
     if (frame_ % kEvictEvery == 0 && frame_ > kKeepFrames) {
         sprites_.evictUnusedSince(frame_ - kKeepFrames);

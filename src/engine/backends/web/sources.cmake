@@ -1,5 +1,6 @@
 # The web backend (Emscripten): the page's canvas with WebGL, browser-drawn sprites and texts, Web
-# Audio, local storage; and the silent sound device. browser.js is its JavaScript side.
+# Audio, local storage; and the silent sound device. browser/ is its JavaScript side: the library
+# files, and packages.js, which runs before the program and mounts the page's data packages.
 set(LODESTAR_WEB_BACKEND_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/WebCanvas.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebGlRenderer.cpp
@@ -11,5 +12,15 @@ set(LODESTAR_WEB_BACKEND_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/WebDownloader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../null/SilentAudio.cpp
 )
-set(LODESTAR_WEB_BROWSER_JS ${CMAKE_CURRENT_LIST_DIR}/browser.js)
+set(LODESTAR_WEB_BROWSER_JS
+    ${CMAKE_CURRENT_LIST_DIR}/browser/core.js
+    ${CMAKE_CURRENT_LIST_DIR}/browser/art.js
+    ${CMAKE_CURRENT_LIST_DIR}/browser/input.js
+    ${CMAKE_CURRENT_LIST_DIR}/browser/loop.js
+    ${CMAKE_CURRENT_LIST_DIR}/browser/audio.js
+    ${CMAKE_CURRENT_LIST_DIR}/browser/fetch.js
+    ${CMAKE_CURRENT_LIST_DIR}/browser/storage.js
+    ${CMAKE_CURRENT_LIST_DIR}/browser/page.js
+)
+set(LODESTAR_WEB_PRE_JS ${CMAKE_CURRENT_LIST_DIR}/browser/packages.js)
 set(LODESTAR_WEB_COMPAT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/compat)
