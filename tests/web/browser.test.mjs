@@ -1,17 +1,20 @@
 // The web build in Debian's Chromium, headless, at two phone sizes, driven by touch the way a
-// player's thumb drives it. Serves build/web/site on the loopback address, looks at the game through
-// the page's lodestarPage.state() (the program's --dump-state), and writes its figures and
-// screenshots to build/web/browser-test/.
+// player's thumb drives it: over a phone's slow network, through a failed download, a hidden page,
+// the back button, a reload with the network off. Serves build/web/site as tools/web-serve.sh does,
+// looks at the game through the page's lodestarPage.state() (the program's --dump-state), and writes
+// its figures and screenshots to build/web/browser-test/.
 //   LODESTAR_WEB_SITE   the built site (default: build/web/site)
 //   LODESTAR_CHROMIUM   the browser (default: chromium on PATH)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serve } from './serve.mjs';
+import { serve } from '../../tools/web-server.mjs';
+import {
+  boardReady, describeBoard, findSwap, firstFrame, framesPerSecond, launch, load, openPhone, sceneIs, setHidden,
+  sound, startLevelOne, state, stats, swap, tapObject,
+} from './page.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.LODESTAR_WEB_SITE || path.join(root, 'build/web/site');
@@ -20,215 +23,73 @@ const phones = [
   { name: '390x844', width: 390, height: 844, scale: 3 },
   { name: '412x915', width: 412, height: 915, scale: 2.625 },
 ];
+// A mid-range phone on a slow mobile network.
+const slowPhone = { cpuSlowdown: 4, latencyMs: 150, megabitsPerSecond: 1.6 };
+const goals = { firstFrameMs: 3000, homeUsableMs: 6000 };
 
 let server, browser;
 const figures = {};
-
-function chromiumPath() {
-  if (process.env.LODESTAR_CHROMIUM) return process.env.LODESTAR_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch {}
-  }
-  throw new Error('no chromium on PATH (set LODESTAR_CHROMIUM)');
-}
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(site, 'index.html')), `no web build in ${site}`);
   fs.mkdirSync(out, { recursive: true });
   server = await serve(site);
-  browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    // Chromium refuses to start as root with its sandbox; for everyone else it stays on.
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-           '--disable-sync', '--disable-quic'],
-  });
+  browser = await launch();
 });
 
 after(async () => {
   await browser?.close();
   await server?.close();
-  for (const file of ['index.wasm', 'index.data']) figures[file] = fs.statSync(path.join(site, file)).size;
+  for (const file of ['index.wasm', 'index.js', 'index.data']) {
+    figures[file] = fs.statSync(path.join(site, file)).size;
+    if (fs.existsSync(path.join(site, file + '.br'))) figures[file + '.br'] = fs.statSync(path.join(site, file + '.br')).size;
+  }
   fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   console.log('figures', JSON.stringify(figures));
 });
 
-async function openPhone(phone, context) {
-  context ??= await browser.newContext({
-    viewport: { width: phone.width, height: phone.height }, deviceScaleFactor: phone.scale,
-    hasTouch: true, isMobile: true,
+const isPaused = (page, want) =>
+  page.waitForFunction((want) => window.lodestarPage.state().statics['Touch.isPause'] === want, want, { timeout: 5000 });
+
+// Throttled like a mid-range phone on a slow network, a first visit: the first frame, and the home
+// menu drawn whole and taking a tap. Measured, printed and kept with the figures (the machine's own
+// load moves them, so they are not a pass or a fail of their own).
+test('a first visit over a slow phone network', async () => {
+  const { context, page, errors } = await openPhone(browser, phones[0]);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false, latency: slowPhone.latencyMs,
+    downloadThroughput: (slowPhone.megabitsPerSecond * 1e6) / 8, uploadThroughput: (0.75e6) / 8,
   });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  return { context, page, errors };
-}
-
-// Loads the page and waits for the game's first frame; returns the page's time to it (ms).
-async function load(page, query = '') {
-  await page.goto(`${server.url}/${query}`);
-  await page.waitForFunction(() => window.lodestarPage?.stats.firstFrameMs !== null, null, { timeout: 60000 });
-  assert.equal(await page.isVisible('#loading'), false, 'the loading screen is gone once the game draws');
-  return page.evaluate(() => window.lodestarPage.stats.firstFrameMs);
-}
-
-const state = (page) => page.evaluate(() => window.lodestarPage.state());
-const cell = (page, x, y) => page.evaluate(([x, y]) => window.lodestarPage.cellPoint(x, y), [x, y]);
-
-// Waits until the board is full, every jewel at rest and the board takes input, and stays so for
-// half a second (a fill with no move is made anew).
-async function boardReady(page) {
-  await page.waitForFunction(() => {
-    const s = window.lodestarPage.state();
-    const list = s.statics['JewelSpawn.JewelList'];
-    const map = s.statics['CellScript.map'];
-    const jewels = new Map(s.objects.map((o) => [o.id, o.fields]));
-    const ready = list && !s.statics['Editor.down'] && list.every((column, x) => column.every((id, y) => {
-      if (map[x][y] <= 0) return true;  // a hole
-      const jewel = jewels.get(id);
-      return jewel && !jewel.isMove && !jewel.isDestroy;
-    }));
-    const board = JSON.stringify(list);
-    const now = performance.now();
-    const seen = window.__restingBoard;
-    if (!ready) window.__restingBoard = null;
-    else if (!seen || seen.board !== board) window.__restingBoard = { board, since: now };
-    return ready && seen && seen.board === board && now - seen.since >= 500;
-  }, null, { timeout: 30000, polling: 100 }).catch(async (e) => {
-    const s = await state(page);
-    throw new Error(`${e.message}\nthe board: ${JSON.stringify(describeBoard(s))}`);
-  });
-}
-
-// The board of a state dump as rows of jewel types, top row first (m: moving, d: being destroyed).
-function describeBoard(s) {
-  const list = s.statics['JewelSpawn.JewelList'];
-  const byId = new Map(s.objects.map((o) => [o.id, o.fields]));
-  const rows = [];
-  for (let y = 8; y >= 0; y--)
-    rows.push(list.map((column) => {
-      const f = byId.get(column[y]);
-      return f ? `${f.type}${f.PowerUp ? 'p' + f.PowerUp : ''}${f.isMove ? 'm' : ''}${f.isDestroy ? 'd' : ''}` : '.';
-    }).join(' '));
-  return { rows, down: s.statics['Editor.down'] };
-}
-
-// A swap of two neighbours that makes a run of three, from the board in a state dump.
-function findSwap(s) {
-  const list = s.statics['JewelSpawn.JewelList'];
-  const map = s.statics['CellScript.map'];
-  const byId = new Map(s.objects.map((o) => [o.id, o]));
-  const kind = (x, y) => {
-    const jewel = byId.get(list[x]?.[y]);
-    if (!jewel) return -1;
-    const f = jewel.fields;
-    const locked = map[x][y] >= 10;  // locks and ice hold their jewel
-    return locked || f.type > 6 || f.isMove || f.isDestroy ? -1 : f.type;
-  };
-  const grid = list.map((column, x) => column.map((_, y) => kind(x, y)));
-  const at = (x, y) => (x >= 0 && x < 7 && y >= 0 && y < 9 ? grid[x][y] : -2);
-  const run = (x, y) => {
-    const t = at(x, y);
-    let row = 1, col = 1;
-    for (let i = x - 1; at(i, y) === t; i--) row++;
-    for (let i = x + 1; at(i, y) === t; i++) row++;
-    for (let j = y - 1; at(x, j) === t; j--) col++;
-    for (let j = y + 1; at(x, j) === t; j++) col++;
-    return t >= 0 && (row >= 3 || col >= 3);
-  };
-  for (let x = 0; x < 7; x++)
-    for (let y = 0; y < 9; y++)
-      for (const [dx, dy] of [[1, 0], [0, 1]]) {
-        const [x2, y2] = [x + dx, y + dy];
-        if (at(x, y) < 0 || at(x2, y2) < 0 || at(x, y) === at(x2, y2)) continue;
-        [grid[x][y], grid[x2][y2]] = [grid[x2][y2], grid[x][y]];
-        const makesRun = run(x, y) || run(x2, y2);
-        [grid[x][y], grid[x2][y2]] = [grid[x2][y2], grid[x][y]];
-        if (makesRun) return { from: [x, y], to: [x2, y2], ids: [list[x][y], list[x2][y2]] };
-      }
-  return null;
-}
-
-// A finger's tap (down, a few frames, up) on the active scene object of that name (and, when
-// given, whose fields pass `which`), held `hold` ms: 0 lifts the finger at once, so that the touch
-// and its end reach the game between the same two frames.
-async function tapObject(page, name, which = () => true, hold = 100) {
-  const object = (await state(page)).objects.find((o) => o.name === name && o.active && which(o.fields));
-  assert.ok(object, `there is a ${name}`);
-  const point = await page.evaluate(([x, y]) => window.lodestarPage.worldPoint(x, y), object.world);
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: point.x, y: point.y }] });
-  if (hold > 0) await page.waitForTimeout(hold);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await cdp.detach();
-}
-
-const sceneIs = (page, name) =>
-  page.waitForFunction((name) => window.lodestarPage.state().scene === name, name, { timeout: 20000, polling: 100 });
-
-// From the splash through the home menu, the world and the level list into level 1.
-async function startLevelOne(page, shots) {
-  await sceneIs(page, 'HomeScene');
-  await page.waitForTimeout(1200);  // the menu's buttons slide in
-  if (shots) await page.screenshot({ path: `${shots}-home.png` });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowPhone.cpuSlowdown });
+  await page.goto(`${server.url}/`);
+  await firstFrame(page);
+  await page.waitForFunction(() => 'HomeScene' in window.lodestarPage.stats.sceneWhole, null, { timeout: 60000, polling: 100 });
+  const s = await stats(page);
+  const sent = await page.evaluate((first) => performance.getEntriesByType('resource')
+    .filter((r) => r.responseEnd <= first).reduce((sum, r) => sum + r.transferSize, 0), s.firstFrameMs);
   await tapObject(page, 'Arcade');
   await sceneIs(page, 'WorldSelect');
-  await page.waitForTimeout(500);
-  if (shots) await page.screenshot({ path: `${shots}-worlds.png` });
-  await tapObject(page, 'World1');
-  await sceneIs(page, 'MapSelect');
-  await page.waitForTimeout(500);
-  if (shots) await page.screenshot({ path: `${shots}-levels.png` });
-  await tapObject(page, 'level1(Clone)', (f) => f['map.Level'] === 1);
-  await sceneIs(page, 'PlayScene');
-}
-
-// One finger pressed on a point, slid to another over a few frames, and lifted.
-async function drag(page, from, to) {
-  const cdp = await page.context().newCDPSession(page);
-  const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y }] : [] });
-  await touch('touchStart', from);
-  await page.waitForTimeout(50);
-  for (let i = 1; i <= 4; i++) {
-    await touch('touchMove', { x: from.x + ((to.x - from.x) * i) / 4, y: from.y + ((to.y - from.y) * i) / 4 });
-    await page.waitForTimeout(30);
-  }
-  await touch('touchEnd');
-  await cdp.detach();
-}
-
-// Makes the swap and checks that it stood: both jewels changed places, or their run already scored.
-async function swap(page, move, how) {
-  const scoreBefore = (await state(page)).statics['MapLoader.score'];
-  const from = await cell(page, ...move.from);
-  const to = await cell(page, ...move.to);
-  if (how === 'drag') await drag(page, from, to);
-  else {
-    await page.touchscreen.tap(from.x, from.y);
-    await page.waitForTimeout(100);
-    await page.touchscreen.tap(to.x, to.y);
-  }
-  await page.waitForFunction(([a, b, ids, scoreBefore]) => {
-    const s = window.lodestarPage.state().statics;
-    const list = s['JewelSpawn.JewelList'];
-    return list[a[0]][a[1]] === ids[1] || list[b[0]][b[1]] === ids[0] || s['MapLoader.score'] > scoreBefore;
-  }, [move.from, move.to, move.ids, scoreBefore], { timeout: 5000, polling: 50 });
-}
-
-async function framesPerSecond(page, seconds) {
-  const start = await page.evaluate(() => [window.lodestarPage.stats.frames, performance.now()]);
-  await page.waitForTimeout(seconds * 1000);
-  const end = await page.evaluate(() => [window.lodestarPage.stats.frames, performance.now()]);
-  return Math.round((1000 * (end[0] - start[0])) / (end[1] - start[1]));
-}
+  const measured = {
+    firstFrameMs: Math.round(s.firstFrameMs), homeUsableMs: Math.round(s.sceneWhole.HomeScene),
+    homeAfterFirstFrameMs: Math.round(s.sceneWhole.HomeScene - s.firstFrameMs), bytesBeforeFirstFrame: sent,
+    restOfGameMs: Math.round(s.later),
+  };
+  figures.slowPhone = { ...slowPhone, ...measured };
+  console.log(`slow phone (${slowPhone.cpuSlowdown}x CPU, ${slowPhone.megabitsPerSecond} Mbit/s, ${slowPhone.latencyMs} ms):` +
+              ` first frame ${measured.firstFrameMs} ms (goal ${goals.firstFrameMs}), home menu usable` +
+              ` ${measured.homeUsableMs} ms (goal ${goals.homeUsableMs}; ${measured.homeAfterFirstFrameMs} ms after the` +
+              ` first frame, the splash's 4.1 s included), ${sent} bytes before the first frame`);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
 
 for (const phone of phones) {
   test(`a level played by touch at ${phone.name}`, async () => {
-    const { context, page, errors } = await openPhone(phone);
-    const firstFrame = await load(page, '?seed=7');
+    const { context, page, errors } = await openPhone(browser, phone);
+    const firstFrameMs = await load(page, `${server.url}/?seed=7`);
     await page.screenshot({ path: path.join(out, `${phone.name}-splash.png`) });
     await startLevelOne(page, path.join(out, phone.name));
     await page.waitForTimeout(500);
@@ -248,25 +109,39 @@ for (const phone of phones) {
     const fps = await framesPerSecond(page, 3);
     await page.screenshot({ path: path.join(out, `${phone.name}-play.png`) });
     assert.ok((await state(page)).statics['MapLoader.score'] > 0, 'the swaps scored');
-    const sound = await page.evaluate(() => Module.lodestarAudio());
-    assert.equal(sound.state, 'running', 'sound runs after the first touch');
-    assert.equal(sound.decoded, sound.clips, 'every clip decodes');
+    const heard = await sound(page);
+    assert.equal(heard.state, 'running', 'sound runs after the first touch');
+    assert.equal(heard.decoded, heard.clips, 'every clip decodes');
 
-    // The pause button pauses the play; the browser's back button (a phone's back key) resumes it,
-    // and Escape pauses it again.
-    const isPaused = (want) => page.waitForFunction((want) => window.lodestarPage.state().statics['Touch.isPause'] === want,
-                                                    want, { timeout: 5000 });
-    await tapObject(page, 'pause');
-    await isPaused(true);
-    await page.screenshot({ path: path.join(out, `${phone.name}-paused.png`) });
+    // A hidden page (another tab, the phone's home screen) pauses the play, stops the sound and
+    // draws nothing; seen again, it shows the pause screen with the sound back.
+    await setHidden(page, true);
+    await isPaused(page, true);
+    await page.waitForFunction(() => Module.lodestarAudio().state === 'suspended', null, { timeout: 5000 });
+    const hidden = await page.evaluate(() => [window.lodestarPage.stats.frames, window.lodestarPage.state().frame]);
+    await page.waitForTimeout(1000);
+    const later = await page.evaluate(() => [window.lodestarPage.stats.frames, window.lodestarPage.state().frame]);
+    assert.deepEqual(later, hidden, 'a hidden page runs and draws no frame');
+    await setHidden(page, false);
+    await page.waitForFunction(() => window.lodestarPage.state().objects.some((o) => o.name === 'PauseUI' && o.active),
+                               null, { timeout: 5000 });
+    await page.waitForFunction(() => Module.lodestarAudio().state === 'running', null, { timeout: 5000 });
+    await page.screenshot({ path: path.join(out, `${phone.name}-back-from-hidden.png`) });
+
+    // The browser's back button (a phone's back key) resumes the play, Escape pauses it again, and
+    // the still pause screen rests: it is looked at twice a second and drawn only when it changes.
     await page.waitForTimeout(500);
     await page.goBack();
-    await isPaused(false);
+    await isPaused(page, false);
     assert.equal(new URL(page.url()).search, '?seed=7', 'going back stays on the game');
     await page.keyboard.press('Escape');
-    await isPaused(true);
+    await isPaused(page, true);
+    await page.waitForTimeout(1500);  // the pause screen comes to rest
+    const pausedFps = await framesPerSecond(page, 3);
+    await page.screenshot({ path: path.join(out, `${phone.name}-paused.png`) });
+    assert.ok(pausedFps <= 3, `a still pause draws at most a few frames a second (${pausedFps})`);
 
-    figures[phone.name] = { firstFrameMs: Math.round(firstFrame), playFps: fps };
+    figures[phone.name] = { firstFrameMs: Math.round(firstFrameMs), playFps: fps, pausedFps };
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -278,8 +153,8 @@ for (const phone of phones) {
 // keeps its pace.
 test('a won level survives a reload', async () => {
   const phone = { ...phones[0], scale: 1 };
-  const { context, page, errors } = await openPhone(phone);
-  await load(page, '?level=1&seed=10&autoplay');
+  const { context, page, errors } = await openPhone(browser, phone);
+  await load(page, `${server.url}/?level=1&seed=10&autoplay`);
   const started = Date.now();
   await page.waitForFunction(() => window.lodestarPage.state().statics['Menu.IsWin'], null,
                              { timeout: 300000, polling: 1000 });
@@ -289,7 +164,7 @@ test('a won level survives a reload', async () => {
   await page.waitForTimeout(2000);  // the stars and the counted-up score
   await page.screenshot({ path: path.join(out, `${phone.name}-won.png`) });
 
-  await load(page, '');
+  await load(page, `${server.url}/`);
   await sceneIs(page, 'HomeScene');
   await page.waitForTimeout(1200);
   await tapObject(page, 'Arcade', () => true, 0);  // a quick tap works like any other
@@ -306,21 +181,113 @@ test('a won level survives a reload', async () => {
 });
 
 // A stored setting the browser's store cannot read is kept aside under lodestar/broken/ with one
-// message, and the game goes on with the default.
-test('a broken stored setting is set aside', async () => {
-  const { context, page, errors } = await openPhone({ ...phones[0], scale: 1 });
+// message, and the game goes on with the default. This browser is told it plays no Vorbis, so the
+// page takes the MP3 copies of the sounds.
+test('a broken stored setting is set aside, and the MP3 sounds play where Vorbis does not', async () => {
+  const { context, page, errors } = await openPhone(browser, { ...phones[0], scale: 1 });
   await page.addInitScript(() => {
+    const canPlay = HTMLMediaElement.prototype.canPlayType;
+    HTMLMediaElement.prototype.canPlayType = function(type) { return /vorbis|ogg/.test(type) ? '' : canPlay.call(this, type); };
     if (!sessionStorage.getItem('seeded')) {
       sessionStorage.setItem('seeded', '1');
       localStorage.setItem('lodestar/music', 'loud');
     }
   });
-  await load(page, '?level=1&seed=7');
+  await load(page, `${server.url}/?level=1&seed=7`);
   await page.waitForTimeout(500);
   const kept = await page.evaluate(() => localStorage.getItem('lodestar/broken/music'));
   assert.equal(kept, 'loud');
   assert.equal(errors.length, 1, errors.join('\n'));
   assert.match(errors[0], /settings: the stored value of "music" is neither a text nor a number; using the default/);
   assert.equal((await state(page)).statics['Music.muted'], false, 'the music plays, as by default');
+  await page.waitForFunction(() => { const a = Module.lodestarAudio(); return a.clips > 0 && a.decoded === a.clips; },
+                             null, { timeout: 20000 });
+  const fetched = await page.evaluate(() => performance.getEntriesByType('resource').map((r) => r.name.split('/').pop()));
+  assert.ok(fetched.includes('sounds-mp3.data') && !fetched.includes('sounds-ogg.data'), fetched.join(' '));
+  await context.close();
+});
+
+// A download that fails is tried again at once; when that fails too, the page says what did not
+// arrive and "Try again" goes on from there.
+test('a failed download says what failed and recovers on retry', async () => {
+  const { context, page, errors } = await openPhone(browser, { ...phones[0], scale: 1 });
+  server.fail('/index.wasm', 1, 503);  // the page's own second try brings it
+  server.fail('/index.data', 2, 500);  // both tries fail
+  const before = { wasm: server.requests('/index.wasm'), data: server.requests('/index.data') };
+  await page.goto(`${server.url}/?seed=3`);
+  await page.waitForSelector('#failed', { state: 'visible', timeout: 20000 });
+  const said = await page.textContent('#failure');
+  assert.match(said, /index\.data: the server answered 500/);
+  assert.doesNotMatch(said, /index\.wasm/, 'the program came on its second try');
+  assert.equal(server.requests('/index.data') - before.data, 2, 'tried twice before asking the player');
+  assert.equal(server.requests('/index.wasm') - before.wasm, 2);
+  await page.screenshot({ path: path.join(out, 'failed-download.png') });
+  await page.click('#retry');
+  await firstFrame(page);
+  await sceneIs(page, 'Loading');
+  assert.equal(await page.isVisible('#failed'), false);
+  // What the page said is in the console too; nothing else went wrong.
+  assert.deepEqual(errors.filter((e) => !/Failed to load resource: the server responded with a status of 50[03]/.test(e)), []);
+  await context.close();
+});
+
+// Once the whole game has come, the service worker keeps it: a reload with the network off opens the
+// game, plays its sounds and goes into a level.
+test('a reload with the network off plays', async () => {
+  const { context, page, errors } = await openPhone(browser, { ...phones[0], scale: 1 });
+  await load(page, `${server.url}/?seed=5`);
+  await page.waitForFunction(() => window.lodestarPage.stats.offlineReady, null, { timeout: 30000 });
+  await context.setOffline(true);
+  await page.reload();
+  await firstFrame(page);
+  await sceneIs(page, 'HomeScene');
+  await page.waitForTimeout(1200);
+  await page.screenshot({ path: path.join(out, 'offline-home.png') });
+  await tapObject(page, 'Arcade');
+  await sceneIs(page, 'WorldSelect');
+  await tapObject(page, 'World1');
+  await sceneIs(page, 'MapSelect');
+  await page.waitForTimeout(500);
+  await tapObject(page, 'level1(Clone)', (f) => f['map.Level'] === 1);
+  await sceneIs(page, 'PlayScene');
+  await boardReady(page);
+  const heard = await sound(page);
+  assert.ok(heard.clips > 0 && heard.decoded === heard.clips, `the sounds came from the kept copy: ${JSON.stringify(heard)}`);
+  assert.deepEqual((await stats(page)).failures, []);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// The back key on the home menu does what the browser's back button does without the game: to the
+// page before, or nothing at all when there is none; never a dead page.
+test('the back key on the home menu leaves as the browser would', async () => {
+  const { context, page, errors } = await openPhone(browser, { ...phones[0], scale: 1 });
+  const before = `${server.url}/LICENSE.txt`;
+  await page.goto(before);
+  await load(page, `${server.url}/?seed=2`);
+  await sceneIs(page, 'HomeScene');
+  await page.goBack();  // the browser's back button, on the home menu
+  await page.waitForURL(before, { timeout: 5000 });
+
+  // A tab opened on the game alone has no page before it: the back key leaves the game on its menu.
+  const [alone] = await Promise.all([
+    context.waitForEvent('page'),
+    page.evaluate((url) => { window.open(url, '_blank', 'noopener'); }, `${server.url}/?seed=2`),
+  ]);
+  alone.on('pageerror', (e) => errors.push(e.message));
+  await firstFrame(alone);
+  await sceneIs(alone, 'HomeScene');
+  assert.equal(await alone.evaluate(() => history.length), 2, 'the game and its own entry');
+  await alone.keyboard.press('Escape');
+  await alone.waitForTimeout(1500);
+  assert.equal(new URL(alone.url()).search, '?seed=2');
+  assert.equal(await alone.isVisible('#ended'), false);
+  assert.equal((await state(alone)).scene, 'HomeScene', 'the game stays on its home menu');
+  await alone.keyboard.press('Escape');  // and does so again
+  await alone.waitForTimeout(1500);
+  assert.equal((await state(alone)).scene, 'HomeScene');
+  assert.equal(await alone.evaluate(() => history.length), 2);
+  // The page before, a text file, has no icon: the browser's look for /favicon.ico finds nothing.
+  assert.deepEqual(errors.filter((e) => !/status of 404/.test(e)), []);
   await context.close();
 });

@@ -12,7 +12,7 @@ Writes into the site folder:
                       as MP3 (--mp3), for browsers that decode no Vorbis; the page takes one
   index.html          the page, told the sizes of what it downloads
   sw.js               the service worker, with this build's files and a version made of their bytes
-  manifest.webmanifest, the icons it names, and the files given with --copy
+  manifest.webmanifest, the icons it names, the icon as SVG, and the files given with --copy
 and next to every file that compresses, a Brotli (.br) and a gzip (.gz) copy for servers to send.
 A package is "LDPK", the length of its index (32 bits, little-endian), the index (JSON: each file's
 path and size) and the files' bytes (see src/engine/backends/web/browser/packages.js).
@@ -29,7 +29,7 @@ import sys
 
 ICON_SIZES = (32, 48, 128, 192, 256, 512)
 # Files worth sending compressed, and the least they must shrink by for their copies to be kept.
-COMPRESSED = ('.html', '.js', '.wasm', '.data', '.webmanifest', '.txt')
+COMPRESSED = ('.html', '.js', '.wasm', '.data', '.webmanifest', '.txt', '.svg')
 LEAST_SAVING = 0.05
 
 
@@ -114,6 +114,8 @@ def main():
     for size in ICON_SIZES:
         shutil.copyfile(os.path.join(args.resources, 'Icons', f'lodestar-{size}.png'),
                         os.path.join(site, f'lodestar-{size}.png'))
+    # The icon as drawn, for the loading screen and the browser's tab: smaller than any picture of it.
+    shutil.copyfile(os.path.join(args.resources, 'Sprites', 'app_icon.svg'), os.path.join(site, 'lodestar.svg'))
     shutil.copyfile(args.manifest, os.path.join(site, 'manifest.webmanifest'))
     copied = []
     for path in args.copy:
@@ -134,7 +136,7 @@ def main():
 
     # Every file the worker keeps but the sound packages, which it takes as the page chose.
     kept = ['index.html'] + game + [n for n in packages if not n.startswith('sounds-')] + \
-        ['manifest.webmanifest'] + [f'lodestar-{s}.png' for s in ICON_SIZES] + copied
+        ['manifest.webmanifest', 'lodestar.svg'] + [f'lodestar-{s}.png' for s in ICON_SIZES] + copied
     digest = hashlib.sha256()
     for name in kept + [n for n in packages if n.startswith('sounds-')]:
         digest.update(name.encode() + b'\0' + read(os.path.join(site, name)))

@@ -34,6 +34,7 @@ struct WebGame {
     bool ended = false;
     double last = 0;
     int stillFrames = 0;
+    std::string scene;  // the scene the page was last told of
     std::string state;  // the last state dump handed to the page
 };
 
@@ -86,6 +87,7 @@ double step(WebGame& g) {
         eng.cancelQuit();
         lodestar_page_leave();
     }
+    if (eng.sceneName() != g.scene) lodestar_page_scene((g.scene = eng.sceneName()).c_str());
     if (eng.input.away) return 0;  // nothing is drawn for a hidden page, and no frame is asked for
     g.window->renderer().present(eng.buildDrawList());
     const bool presented = g.window->presented();

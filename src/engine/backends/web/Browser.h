@@ -2,7 +2,7 @@
 // The functions of browser.js, the browser's side of the web backend.
 extern "C" {
 void lodestar_image_prepare(const char* path);
-int lodestar_image_size(const char* path, int* width, int* height, char* why);
+int lodestar_image_size(const char* path, int* width, int* height, int* solid, char* why);
 unsigned lodestar_image_texture(const char* path, int width, int height);
 void lodestar_font_prepare(const char* path);
 float lodestar_font_line_height();
@@ -36,6 +36,7 @@ void lodestar_storage_remove(const char* key);
 int lodestar_open_url(const char* url);
 void lodestar_page_progress(const char* text, float fraction);
 void lodestar_page_frame(int waitingSprites);  // after every frame drawn
+void lodestar_page_scene(const char* name);    // a scene has loaded
 void lodestar_page_leave();  // to the page before this one, as the browser's back button goes
 void lodestar_page_ended(const char* why);
 }

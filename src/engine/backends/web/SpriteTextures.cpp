@@ -81,6 +81,34 @@ GLuint SpriteTextures::pixels(File& file, const SpriteInfo& info, std::uint64_t 
     return raster.texture;
 }
 
+bool SpriteTextures::read(File& file, const std::string& name, const SpriteInfo& info) {
+    if (file.failed) return false;
+    if (file.aspect > 0) return true;
+    if (!file.prepared) {
+        file.prepared = true;
+        lodestar_image_prepare(info.file.c_str());
+    }
+    int w = 0, h = 0, solid = 0;
+    char why[128] = {};
+    int state = lodestar_image_size(info.file.c_str(), &w, &h, &solid, why);
+    if (state == 0) return false;  // still being read, or its data package still on its way
+    if (state < 0) {
+        file.failed = true;
+        report(name, info.file, why);
+        return false;
+    }
+    file.aspect = static_cast<float>(w) / static_cast<float>(h);
+    file.solid = solid != 0;
+    return true;
+}
+
+bool SpriteTextures::solid(const std::string& name) {
+    const SpriteInfo* info = library_ ? library_->find(name) : nullptr;
+    if (!info || info->fromPixels) return false;
+    File& file = files_[info->file];
+    return read(file, name, *info) && file.solid;
+}
+
 GLuint SpriteTextures::get(const std::string& name, float width, float height, std::uint64_t frame) {
     const SpriteInfo* info = library_ ? library_->find(name) : nullptr;
     if (!info) {
@@ -90,24 +118,9 @@ GLuint SpriteTextures::get(const std::string& name, float width, float height, s
     File& file = files_[info->file];
     if (file.failed) return 0;
     if (info->fromPixels) return pixels(file, *info, frame);
-    if (!file.prepared) {
-        file.prepared = true;
-        lodestar_image_prepare(info->file.c_str());
-    }
-    if (file.aspect <= 0) {
-        int w = 0, h = 0;
-        char why[128] = {};
-        int state = lodestar_image_size(info->file.c_str(), &w, &h, why);
-        if (state == 0) {  // still being read, or its data package still on its way
-            ++waiting_;
-            return 0;
-        }
-        if (state < 0) {
-            file.failed = true;
-            report(name, info->file, why);
-            return 0;
-        }
-        file.aspect = static_cast<float>(w) / static_cast<float>(h);
+    if (!read(file, name, *info)) {
+        if (!file.failed) ++waiting_;
+        return 0;
     }
 
     // Rasters keep the art's proportions and are wide enough to cover the drawn size both ways.

@@ -28,6 +28,8 @@ public:
     // The texture for drawing sprite `name` at about width x height pixels; 0 when the sprite
     // cannot be drawn yet or at all (a failure is logged once per sprite).
     GLuint get(const std::string& name, float width, float height, std::uint64_t frame);
+    // Whether the sprite's art is one opaque colour all over (known once its file has been read).
+    bool solid(const std::string& name);
     // How many times get() answered 0 since the last call because the art is still being read.
     int takeWaiting() { return std::exchange(waiting_, 0); }
     void evictUnusedSince(std::uint64_t frame);
@@ -46,9 +48,12 @@ private:
         bool prepared = false;
         bool failed = false;
         float aspect = 0;               // width / height of the art
+        bool solid = false;             // one opaque colour all over
         std::map<int, Raster> rasters;  // by raster width
     };
     void report(const std::string& name, const std::string& path, const std::string& why);
+    // Learns the art's proportions from the browser once it has read the file; false until then.
+    bool read(File& file, const std::string& name, const SpriteInfo& info);
     GLuint pixels(File& file, const SpriteInfo& info, std::uint64_t frame);
 
     const SpriteLibrary* library_;

@@ -156,11 +156,19 @@ void WebGlRenderer::present(const DrawList& frame) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
-    for (const DrawItem& item : frame.items) {
-        if (item.kind == DrawItem::Kind::Sprite) drawSprite(item, view);
-        else drawText(item, view);
+    // A flat overlay over the whole layout at full opacity (a fade at its darkest) hides everything
+    // drawn before it: none of that is drawn, and none of its art is made for this frame.
+    std::size_t firstOverlay = frame.overlay.size();
+    while (firstOverlay > 0 && !hidesLayout(frame.overlay[firstOverlay - 1])) --firstOverlay;
+    if (firstOverlay > 0) {
+        --firstOverlay;
+    } else {
+        for (const DrawItem& item : frame.items) {
+            if (item.kind == DrawItem::Kind::Sprite) drawSprite(item, view);
+            else drawText(item, view);
+        }
     }
-    for (const OverlayItem& item : frame.overlay) drawOverlay(item, view);
+    for (std::size_t i = firstOverlay; i < frame.overlay.size(); ++i) drawOverlay(frame.overlay[i], view);
     flush();
     waiting_ = sprites_.takeWaiting();
     shown_ = frame;
@@ -211,11 +219,19 @@ void WebGlRenderer::drawText(const DrawItem& item, const View& view) {
          width, height, item.rotation, false, false, item.color, view);
 }
 
+bool WebGlRenderer::hidesLayout(const OverlayItem& item) {
+    const bool flat = item.sprite.empty() || sprites_.solid(item.sprite);
+    return flat && item.color.a >= 1 && item.x <= 0 && item.y <= 0 &&
+           item.x + item.w >= static_cast<float>(referenceWidth_) && item.y + item.h >= static_cast<float>(referenceHeight_);
+}
+
 void WebGlRenderer::drawOverlay(const OverlayItem& item, const View& view) {
     float x = view.box.toOutputX(item.x), y = view.box.toOutputY(item.y);
     float w = item.w * view.box.scale, h = item.h * view.box.scale;
     if (!(w > 0 && h > 0) || !(item.color.a > 0)) return;
-    GLuint texture = item.sprite.empty() ? white_ : sprites_.get(item.sprite, w, h, frame_);
+    // Art of one colour is a tinted rectangle: no raster the size of the screen for a fade.
+    const bool flat = item.sprite.empty() || sprites_.solid(item.sprite);
+    GLuint texture = flat ? white_ : sprites_.get(item.sprite, w, h, frame_);
     if (!texture) return;
     quad(texture, x, y, 0, 0, w, h, 0, false, false, item.color, view);
 }

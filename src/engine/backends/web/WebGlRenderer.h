@@ -54,6 +54,7 @@ private:
     void drawSprite(const DrawItem& item, const View& view);
     void drawText(const DrawItem& item, const View& view);
     void drawOverlay(const OverlayItem& item, const View& view);
+    bool hidesLayout(const OverlayItem& item);
     // A w x h rectangle whose corner (0, 0) is `offset` from `pivot`, turned by `degrees`
     // counter-clockwise about the pivot; `flipX`/`flipY` mirror the texture.
     void quad(GLuint texture, float pivotX, float pivotY, float offsetX, float offsetY, float w, float h,

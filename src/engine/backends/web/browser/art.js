@@ -4,7 +4,7 @@
 mergeInto(LibraryManager.library, {
   $LodestarArt__deps: ['$LodestarBrowser'],
   $LodestarArt: {
-    images: {},           // file path -> {img, state: 'waiting' | 'loading' | 'ready' | 'failed', why}
+    images: {},           // file path -> {img, state: 'waiting' | 'queued' | 'loading' | 'ready' | 'failed', why}
     pendingAssets: 0,     // images and the font being read
     totalAssets: 0,
     fontFamily: 'sans-serif',
@@ -65,6 +65,7 @@ mergeInto(LibraryManager.library, {
       entry.img.onload = function() {
         entry.state = entry.img.naturalWidth > 0 && entry.img.naturalHeight > 0 ? 'ready' : 'failed';
         if (entry.state === 'failed') entry.why = 'the image has no size';
+        else entry.solid = LodestarArt.isSolid(entry.img);
         URL.revokeObjectURL(url);
         LodestarArt.assetDone();
       };
@@ -76,16 +77,41 @@ mergeInto(LibraryManager.library, {
       };
       entry.img.src = url;
     },
-    // Images waiting for a package are read when one comes.
+    // Whether an image is one opaque colour all over (a fade's plain square): such a sprite is drawn
+    // as a tinted rectangle, with no raster of its own.
+    isSolid: function(img) {
+      var ctx = LodestarArt.context2d(8, 8);
+      ctx.drawImage(img, 0, 0, 8, 8);
+      var px = ctx.getImageData(0, 0, 8, 8).data;
+      for (var i = 0; i < px.length; i += 4)
+        if (px[i + 3] !== 255 || px[i] !== px[0] || px[i + 1] !== px[1] || px[i + 2] !== px[2]) return false;
+      return true;
+    },
+    // Images waiting for a package are read when one comes: a few at a time between frames (the
+    // browser parses each SVG on the page's thread), those the game draws at once.
+    queue: [],
     watch: function() {
       if (LodestarArt.watching) return;
       LodestarArt.watching = true;
       LodestarBrowser.onPackage.push(function() {
         var images = LodestarArt.images;
         Object.keys(images).forEach(function(path) {
-          if (images[path].state === 'waiting') LodestarArt.read(path, images[path]);
+          if (images[path].state === 'waiting') {
+            images[path].state = 'queued';
+            LodestarArt.queue.push(path);
+          }
         });
+        LodestarArt.readSome();
       });
+    },
+    readSome: function() {
+      var A = LodestarArt;
+      var until = performance.now() + 4;
+      while (A.queue.length && performance.now() < until) {
+        var path = A.queue.shift();
+        if (A.images[path].state === 'queued') A.read(path, A.images[path]);
+      }
+      if (A.queue.length) setTimeout(A.readSome, 16);
     },
   },
 
@@ -99,18 +125,21 @@ mergeInto(LibraryManager.library, {
     LodestarArt.read(path, entry);
   },
 
-  // 1 ready (size written), 0 still loading or waiting, -1 failed (reason written to `whyPtr`, 128
-  // bytes).
+  // 1 ready (its size written, and whether it is one opaque colour), 0 still loading or waiting, -1
+  // failed (reason written to `whyPtr`, 128 bytes).
   lodestar_image_size__deps: ['$LodestarArt'],
-  lodestar_image_size: function(pathPtr, widthPtr, heightPtr, whyPtr) {
-    var entry = LodestarArt.images[UTF8ToString(pathPtr)];
-    if (!entry || entry.state === 'loading' || entry.state === 'waiting') return 0;
+  lodestar_image_size: function(pathPtr, widthPtr, heightPtr, solidPtr, whyPtr) {
+    var path = UTF8ToString(pathPtr);
+    var entry = LodestarArt.images[path];
+    if (entry && entry.state === 'queued') LodestarArt.read(path, entry);  // drawn now: it goes first
+    if (!entry || entry.state === 'loading' || entry.state === 'waiting' || entry.state === 'queued') return 0;
     if (entry.state === 'failed') {
       stringToUTF8(entry.why, whyPtr, 128);
       return -1;
     }
     HEAP32[widthPtr >> 2] = entry.img.naturalWidth;
     HEAP32[heightPtr >> 2] = entry.img.naturalHeight;
+    HEAP32[solidPtr >> 2] = entry.solid ? 1 : 0;
     return 1;
   },
 

@@ -18,6 +18,11 @@ mergeInto(LibraryManager.library, {
     if (window.lodestarPage) window.lodestarPage.frame(waiting);
   },
 
+  // A scene has loaded: the page keeps when each was first drawn whole, for the browser test.
+  lodestar_page_scene: function(namePtr) {
+    if (window.lodestarPage) window.lodestarPage.scene(UTF8ToString(namePtr));
+  },
+
   // The game has failed (`whyPtr` says how).
   lodestar_page_ended: function(whyPtr) {
     if (window.lodestarPage) window.lodestarPage.ended(UTF8ToString(whyPtr));
