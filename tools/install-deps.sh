@@ -23,7 +23,7 @@ for option in "$@"; do
   case $option in
     --tools) packages+=(sox libsox-fmt-base imagemagick xvfb xdotool openbox python3-matplotlib python3-pil time) ;;
     --tests) packages+=(xvfb xdotool openbox) ;;  # full screen in a window needs a window manager
-    --packaging) packages+=(dpkg-dev file desktop-file-utils appstream debootstrap) ;;
+    --packaging) packages+=(dpkg-dev file desktop-file-utils appstream lintian debootstrap) ;;
     --web)
       # the data's tools: Debian's Python with fonttools cuts the font, lame and sox make the MP3
       # copies of the sounds, brotli and gzip the compressed copies

@@ -1,5 +1,5 @@
-// Where the program looks for its data: the command line, a Resources folder where it is started,
-// the data installed beside it.
+// Where the program looks for its data: the command line, the data installed beside it, the source
+// tree for a build run from the tree, and never a Resources folder where it happens to be started.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,9 +30,18 @@ TEST_F(DataLocationTest, AnInstalledProgramFindsTheDataBesideIt) {
     EXPECT_EQ(app::findResources("/given", program.string()), "/given");
 }
 
-TEST_F(DataLocationTest, AResourcesFolderWhereTheProgramStartsComesFirst) {
+// A Resources folder where the program is started is somebody else's business: the installed game
+// keeps to its own data, and --resources is the way to play from another folder.
+TEST_F(DataLocationTest, AResourcesFolderWhereTheProgramStartsIsNotTaken) {
     fs::create_directories(tmp.path() / "elsewhere" / "Resources" / "Sprites");
-    EXPECT_EQ(app::findResources("", program.string()), "Resources");
+    EXPECT_EQ(fs::path(app::findResources("", program.string())), installed);
+    for (const std::string& candidate : app::resourceCandidates(program.string()))
+        EXPECT_TRUE(fs::path(candidate).is_absolute()) << candidate;
+}
+
+// The program built in its tree runs on the tree's data, whatever is installed.
+TEST_F(DataLocationTest, ABuildRunFromItsTreeTakesTheTreesData) {
+    EXPECT_EQ(app::findResources("", LODESTAR_BINARY), LODESTAR_SOURCE_RESOURCES);
 }
 
 }  // namespace

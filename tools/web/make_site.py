@@ -12,7 +12,8 @@ Writes into the site folder:
                       as MP3 (--mp3), for browsers that decode no Vorbis; the page takes one
   index.html          the page, told the sizes of what it downloads
   sw.js               the service worker, with this build's files and a version made of their bytes
-  manifest.webmanifest, the icons it names, the icon as SVG, and the files given with --copy
+  manifest.webmanifest, the icons it names, the icon as SVG, the files given with --copy, and
+  screenshots/ with the pictures the desktop's AppStream metadata shows (--screenshots)
 and next to every file that compresses, a Brotli (.br) and a gzip (.gz) copy for servers to send.
 A package is "LDPK", the length of its index (32 bits, little-endian), the index (JSON: each file's
 path and size) and the files' bytes (see src/engine/backends/web/browser/packages.js).
@@ -107,6 +108,7 @@ def main():
         p.add_argument(option, required=True)
     p.add_argument('--first', nargs='+', required=True)
     p.add_argument('--copy', nargs='*', default=[])
+    p.add_argument('--screenshots', help='folder of pictures of the game, put on the site for its metadata')
     args = p.parse_args()
     site = args.site
 
@@ -122,6 +124,13 @@ def main():
         name = os.path.basename(path) + ('' if path.endswith('.txt') else '.txt')
         shutil.copyfile(path, os.path.join(site, name))
         copied.append(name)
+
+    if args.screenshots:
+        shots = os.path.join(site, 'screenshots')
+        os.makedirs(shots, exist_ok=True)
+        for name in sorted(os.listdir(args.screenshots)):
+            if name.endswith('.png'):
+                shutil.copyfile(os.path.join(args.screenshots, name), os.path.join(shots, name))
 
     game = ['index.js', 'index.wasm']
     sizes = {name: os.path.getsize(os.path.join(site, name)) for name in game + packages}

@@ -95,6 +95,7 @@ set(LODESTAR_WEB_FIRST Sprites/manifest.json Animations/animations.json
 file(GLOB_RECURSE LODESTAR_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Resources/*)
 set(LODESTAR_WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/src/app/web/index.html ${CMAKE_SOURCE_DIR}/src/app/web/sw.js
     ${CMAKE_SOURCE_DIR}/src/app/web/manifest.webmanifest)
+file(GLOB LODESTAR_SCREENSHOTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/screenshots/*.png)
 set(LODESTAR_WEB_LICENCES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/LICENSE-assets
     ${CMAKE_SOURCE_DIR}/Resources/Fonts/LICENSE-Comfortaa.txt)
 add_custom_command(OUTPUT ${LODESTAR_WEB_SITE}/index.html ${LODESTAR_WEB_SITE}/sw.js ${LODESTAR_WEB_SITE}/index.data
@@ -104,7 +105,8 @@ add_custom_command(OUTPUT ${LODESTAR_WEB_SITE}/index.html ${LODESTAR_WEB_SITE}/s
           --worker ${CMAKE_SOURCE_DIR}/src/app/web/sw.js
           --manifest ${CMAKE_SOURCE_DIR}/src/app/web/manifest.webmanifest
           --first ${LODESTAR_WEB_FIRST} --copy ${LODESTAR_WEB_LICENCES}
+          --screenshots ${CMAKE_SOURCE_DIR}/packaging/screenshots
   DEPENDS lodestar ${LODESTAR_WEB_FONT} ${LODESTAR_MP3_SOUNDS} ${LODESTAR_RESOURCE_FILES} ${LODESTAR_WEB_PAGE_FILES}
-          ${LODESTAR_WEB_LICENCES} ${CMAKE_SOURCE_DIR}/tools/web/make_site.py
+          ${LODESTAR_WEB_LICENCES} ${LODESTAR_SCREENSHOTS} ${CMAKE_SOURCE_DIR}/tools/web/make_site.py
   COMMENT "Making the site: data packages, page, service worker, compressed copies")
 add_custom_target(lodestar_site ALL DEPENDS ${LODESTAR_WEB_SITE}/index.html)
