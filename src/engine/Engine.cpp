@@ -493,6 +493,15 @@ void NextFrame::await_suspend(Routine::Handle h) const noexcept {
     h.promise().suspendedFrame = e.frame();
 }
 
+double Engine::secondsToNextWait() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    if (!(timeScale > 0)) return soonest;
+    for (const ScheduledRoutine& r : routines_)
+        if (r.handle && r.handle.promise().resumeAt >= 0)
+            soonest = std::min(soonest, std::max(0.0, r.handle.promise().resumeAt - gameTime_) / timeScale);
+    return soonest;
+}
+
 void Engine::runStarts() {
     refreshLists();
     if (!startsPending_) return;

@@ -197,6 +197,9 @@ public:
     // Timed routines
     void adoptRoutine(Behaviour* owner, Routine routine);
     std::size_t pendingRoutines() const { return routines_.size(); }
+    // Real seconds until the first timed wait of a routine is over at the present time scale
+    // (infinity when none is timed, or the time stands still): a still picture may rest that long.
+    double secondsToNextWait() const;
 
 private:
     friend class GameObject;

@@ -16,7 +16,10 @@ set(expected
   share/lodestar/Maps/classic
   share/applications/${APP_ID}.desktop
   share/metainfo/${APP_ID}.metainfo.xml
-  share/icons/hicolor/scalable/apps/${APP_ID}.svg)
+  share/icons/hicolor/scalable/apps/${APP_ID}.svg
+  share/man/man6/lodestar.6.gz
+  share/doc/lodestar/copyright
+  share/doc/lodestar/changelog.gz)
 foreach(size 16 22 24 32 48 64 128 256 512)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()

@@ -1,6 +1,8 @@
 // Timed routines: first step inside the call, waits in game time, next frame, owner removal.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/Api.h"
 
 using namespace engine;
@@ -91,6 +93,19 @@ TEST_F(RoutineTest, DueRoutinesResumeInTheOrderTheyWereStarted) {
     runner->StartCoroutine(make(2));
     steps(6);
     EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
+}
+
+// A still picture may rest until the first timed wait is over: real seconds at the time scale.
+TEST_F(RoutineTest, TheNextTimedWaitSaysHowLongAStillPictureMayRest) {
+    EXPECT_EQ(eng.secondsToNextWait(), std::numeric_limits<double>::infinity());
+    runner->StartCoroutine(runner->frames());  // a frame's wait has no time of its own
+    runner->StartCoroutine(runner->waits(3.0f));
+    runner->StartCoroutine(runner->waits(2.0f));
+    EXPECT_DOUBLE_EQ(eng.secondsToNextWait(), 2.0);
+    eng.timeScale = 0.5f;
+    EXPECT_DOUBLE_EQ(eng.secondsToNextWait(), 4.0);
+    eng.timeScale = 0;
+    EXPECT_EQ(eng.secondsToNextWait(), std::numeric_limits<double>::infinity());
 }
 
 TEST(TimeTest, SmoothedFrameTimeFollowsScaledTime) {

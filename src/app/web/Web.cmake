@@ -6,9 +6,11 @@ set(LODESTAR_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 include(${CMAKE_SOURCE_DIR}/src/engine/backends/web/sources.cmake)
 
 # Optimised for size throughout: every byte is downloaded over a phone's network before the first
-# frame, and the game's frames take a small share of a phone's time.
-add_compile_options(-Os -fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-Os -fexceptions)
+# frame, and the game's frames take a small share of a phone's time. Exceptions are WebAssembly's
+# own (browsers since 2021-22: Chrome 95, Firefox 100, Safari 15.2), a quarter less code than
+# Emscripten's emulation of them.
+add_compile_options(-Os -fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-Os -fwasm-exceptions)
 
 # Header-only libraries come from the build machine's Debian packages.
 find_path(LODESTAR_NLOHMANN_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)

@@ -4,6 +4,7 @@
 // one object for the page's life.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -76,8 +77,9 @@ double step(WebGame& g) {
     if (wasAway) g.last = now;  // the time the page was hidden is no time of the game's
     float dt = static_cast<float>(now - g.last);
     g.last = now;
-    // A stall is not a leap in game time; a still screen's look may be half a second of it.
-    const float longest = g.stillFrames >= kStillFrames ? static_cast<float>(kStillWait) : 0.1f;
+    // A stall is not a leap in game time; a still screen's look may be half a second of it (and the
+    // page's timer a little late).
+    const float longest = g.stillFrames >= kStillFrames ? static_cast<float>(kStillWait * 1.2) : 0.1f;
     if (dt > longest) dt = longest;
     const bool input = eng.input.pressed || eng.input.released || eng.input.back || eng.input.held;
     eng.step(dt);
@@ -92,7 +94,11 @@ double step(WebGame& g) {
     g.window->renderer().present(eng.buildDrawList());
     const bool presented = g.window->presented();
     g.stillFrames = presented || input ? 0 : g.stillFrames + 1;
-    return g.stillFrames >= kStillFrames ? kStillWait : 0;
+    // Looks at a still screen are kStillWait apart from start to start, or sooner when a timed
+    // routine is due (the splash's wait ends on time).
+    if (g.stillFrames < kStillFrames) return 0;
+    const double rest = std::min(kStillWait, eng.secondsToNextWait()) - (engine::backends::monotonicSeconds() - now);
+    return std::max(0.0, rest);
 }
 
 }  // namespace

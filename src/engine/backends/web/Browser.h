@@ -2,7 +2,8 @@
 // The functions of browser.js, the browser's side of the web backend.
 extern "C" {
 void lodestar_image_prepare(const char* path);
-int lodestar_image_size(const char* path, int* width, int* height, int* solid, char* why);
+int lodestar_image_size(const char* path, int* width, int* height, char* why);
+int lodestar_image_solid(const char* path);  // 1 one opaque colour all over, 0 not, -1 not read yet
 unsigned lodestar_image_texture(const char* path, int width, int height);
 void lodestar_font_prepare(const char* path);
 float lodestar_font_line_height();

@@ -88,9 +88,9 @@ bool SpriteTextures::read(File& file, const std::string& name, const SpriteInfo&
         file.prepared = true;
         lodestar_image_prepare(info.file.c_str());
     }
-    int w = 0, h = 0, solid = 0;
+    int w = 0, h = 0;
     char why[128] = {};
-    int state = lodestar_image_size(info.file.c_str(), &w, &h, &solid, why);
+    int state = lodestar_image_size(info.file.c_str(), &w, &h, why);
     if (state == 0) return false;  // still being read, or its data package still on its way
     if (state < 0) {
         file.failed = true;
@@ -98,7 +98,6 @@ bool SpriteTextures::read(File& file, const std::string& name, const SpriteInfo&
         return false;
     }
     file.aspect = static_cast<float>(w) / static_cast<float>(h);
-    file.solid = solid != 0;
     return true;
 }
 
@@ -106,7 +105,9 @@ bool SpriteTextures::solid(const std::string& name) {
     const SpriteInfo* info = library_ ? library_->find(name) : nullptr;
     if (!info || info->fromPixels) return false;
     File& file = files_[info->file];
-    return read(file, name, *info) && file.solid;
+    if (!read(file, name, *info)) return false;
+    if (file.solid < 0) file.solid = lodestar_image_solid(info->file.c_str());
+    return file.solid == 1;
 }
 
 GLuint SpriteTextures::get(const std::string& name, float width, float height, std::uint64_t frame) {
@@ -128,6 +129,18 @@ GLuint SpriteTextures::get(const std::string& name, float width, float height, s
     int widest = static_cast<int>(std::min<float>(static_cast<float>(maxTextureSize_),
                                                   static_cast<float>(maxTextureSize_) * file.aspect));
     rasterWidth = std::clamp(rasterWidth, 1, std::max(1, widest));
+    // A new size is drawn from the nearest raster there is until it has stayed for a few frames: a
+    // sprite that grows or pulses is not rasterised anew at every step of its way.
+    if (!file.rasters.count(rasterWidth) && !file.rasters.empty()) {
+        file.newWidthFrames = file.newWidth == rasterWidth ? file.newWidthFrames + 1 : 1;
+        file.newWidth = rasterWidth;
+        if (file.newWidthFrames < kSettleFrames) {
+            auto nearest = file.rasters.lower_bound(rasterWidth);  // the smallest at least as wide, else the widest
+            if (nearest == file.rasters.end()) nearest = std::prev(nearest);
+            nearest->second.lastUsed = frame;
+            return nearest->second.texture;
+        }
+    }
     Raster& raster = file.rasters[rasterWidth];
     if (!raster.texture) {
         int rasterHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(rasterWidth) / file.aspect)));

@@ -48,8 +48,10 @@ private:
         bool prepared = false;
         bool failed = false;
         float aspect = 0;               // width / height of the art
-        bool solid = false;             // one opaque colour all over
+        int solid = -1;                 // one opaque colour all over: 1, 0, or -1 not known yet
         std::map<int, Raster> rasters;  // by raster width
+        int newWidth = 0;               // a width asked for that has no raster yet,
+        int newWidthFrames = 0;         // and for how many frames in a row
     };
     void report(const std::string& name, const std::string& path, const std::string& why);
     // Learns the art's proportions from the browser once it has read the file; false until then.
@@ -59,6 +61,7 @@ private:
     const SpriteLibrary* library_;
     std::unordered_map<std::string, File> files_;  // by path
     std::unordered_set<std::string> reported_;
+    static constexpr int kSettleFrames = 4;
     int maxTextureSize_ = 4096;
     int waiting_ = 0;
 };

@@ -65,7 +65,6 @@ mergeInto(LibraryManager.library, {
       entry.img.onload = function() {
         entry.state = entry.img.naturalWidth > 0 && entry.img.naturalHeight > 0 ? 'ready' : 'failed';
         if (entry.state === 'failed') entry.why = 'the image has no size';
-        else entry.solid = LodestarArt.isSolid(entry.img);
         URL.revokeObjectURL(url);
         LodestarArt.assetDone();
       };
@@ -125,10 +124,10 @@ mergeInto(LibraryManager.library, {
     LodestarArt.read(path, entry);
   },
 
-  // 1 ready (its size written, and whether it is one opaque colour), 0 still loading or waiting, -1
-  // failed (reason written to `whyPtr`, 128 bytes).
+  // 1 ready (its size written), 0 still loading or waiting, -1 failed (reason written to `whyPtr`,
+  // 128 bytes).
   lodestar_image_size__deps: ['$LodestarArt'],
-  lodestar_image_size: function(pathPtr, widthPtr, heightPtr, solidPtr, whyPtr) {
+  lodestar_image_size: function(pathPtr, widthPtr, heightPtr, whyPtr) {
     var path = UTF8ToString(pathPtr);
     var entry = LodestarArt.images[path];
     if (entry && entry.state === 'queued') LodestarArt.read(path, entry);  // drawn now: it goes first
@@ -139,8 +138,16 @@ mergeInto(LibraryManager.library, {
     }
     HEAP32[widthPtr >> 2] = entry.img.naturalWidth;
     HEAP32[heightPtr >> 2] = entry.img.naturalHeight;
-    HEAP32[solidPtr >> 2] = entry.solid ? 1 : 0;
     return 1;
+  },
+
+  // Whether a ready image is one opaque colour all over (looked at once, when first asked).
+  lodestar_image_solid__deps: ['$LodestarArt'],
+  lodestar_image_solid: function(pathPtr) {
+    var entry = LodestarArt.images[UTF8ToString(pathPtr)];
+    if (!entry || entry.state !== 'ready') return -1;
+    if (entry.solid === undefined) entry.solid = LodestarArt.isSolid(entry.img);
+    return entry.solid ? 1 : 0;
   },
 
   // Draws a ready image at width x height pixels into a new texture; 0 when it cannot.
