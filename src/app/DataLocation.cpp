@@ -9,8 +9,8 @@
 #ifndef LODESTAR_INSTALL_RESOURCES
 #define LODESTAR_INSTALL_RESOURCES "/usr/local/share/lodestar"
 #endif
-// A build that is not a package knows its build tree and its source tree's Resources; a package
-// carries neither path.
+// A build that is not a package also knows its build tree (LODESTAR_BUILD_TREE) and its source
+// tree's Resources (LODESTAR_SOURCE_RESOURCES); a package carries neither path.
 
 namespace app {
 
@@ -49,8 +49,7 @@ std::vector<std::string> resourceCandidates(const std::string& programPath) {
 std::string findResources(const std::string& given, const std::string& programPath) {
     if (!given.empty()) return given;
     std::error_code ec;
-    const auto candidates = resourceCandidates(programPath);
-    for (const std::string& candidate : candidates)
+    for (const std::string& candidate : resourceCandidates(programPath))
         if (fs::is_directory(fs::path(candidate) / "Sprites", ec)) return candidate;
 #if defined(LODESTAR_SOURCE_RESOURCES)
     return LODESTAR_SOURCE_RESOURCES;

@@ -138,6 +138,7 @@ GLuint SpriteTextures::get(const std::string& name, float width, float height, s
             auto nearest = file.rasters.lower_bound(rasterWidth);  // the smallest at least as wide, else the widest
             if (nearest == file.rasters.end()) nearest = std::prev(nearest);
             nearest->second.lastUsed = frame;
+            ++standIns_;
             return nearest->second.texture;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Textures of the sprites, drawn by the browser from their files. Every file of the sprite library
 // is read into a browser image when the renderer starts, or as soon as the data package that holds
-// it has come (the page waits for those of its first package before the first frame); vector art is then drawn at the size it is shown at, rounded up to a raster step, so it
+// it has come (the page waits for those of its first package before the first frame); vector art
+// is then drawn at the size it is shown at, rounded up to a raster step, so it
 // stays sharp on any screen. Rasters not drawn for a while are freed.
 #include <GLES2/gl2.h>
 
@@ -32,6 +33,8 @@ public:
     bool solid(const std::string& name);
     // How many times get() answered 0 since the last call because the art is still being read.
     int takeWaiting() { return std::exchange(waiting_, 0); }
+    // And how many times it answered with a raster of another size, the sprite's own yet to be made.
+    int takeStandIns() { return std::exchange(standIns_, 0); }
     void evictUnusedSince(std::uint64_t frame);
     // The WebGL context was lost: its textures are gone, the browser images are not.
     void forgetTextures();
@@ -63,7 +66,7 @@ private:
     std::unordered_set<std::string> reported_;
     static constexpr int kSettleFrames = 4;
     int maxTextureSize_ = 4096;
-    int waiting_ = 0;
+    int waiting_ = 0, standIns_ = 0;
 };
 
 }  // namespace engine::backends::web

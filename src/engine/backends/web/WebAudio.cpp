@@ -1,8 +1,8 @@
 // Sound through the browser's Web Audio: every clip of the sounds folder is decoded as soon as the
-// page's sound package has come (browser/audio.js), after the first frame; one-shots overlap freely, and each looping voice
-// has a gain of its own, so muting it keeps its place in the music. Browsers start sound only once
-// the player has touched, clicked or typed; a one-shot asked for before that (or before its clip is
-// decoded) is skipped, and a loop starts as soon as it can.
+// page's sound package has come (browser/audio.js), after the first frame; one-shots overlap
+// freely, and each looping voice has a gain of its own, so muting it keeps its place in the music.
+// Browsers start sound only once the player has touched, clicked or typed; a one-shot asked for
+// before that (or before its clip is decoded) is skipped, and a loop starts as soon as it can.
 #include <iostream>
 
 #include "../Backends.h"

@@ -119,10 +119,11 @@ void WebGlRenderer::present(const DrawList& frame) {
     int outputWidth = 1, outputHeight = 1;
     lodestar_canvas_size(&outputWidth, &outputHeight);
     // The canvas keeps its picture between frames (a resize clears it, and so does a lost context).
-    presented_ = waiting_ > 0 || outputWidth != shownWidth_ || outputHeight != shownHeight_ || !(frame == shown_);
+    presented_ = !shownWhole_ || outputWidth != shownWidth_ || outputHeight != shownHeight_ || !(frame == shown_);
     if (!presented_) return;
     ++frame_;
     sprites_.takeWaiting();
+    sprites_.takeStandIns();
     referenceWidth_ = frame.screenWidth > 0 ? frame.screenWidth : config_.referenceWidth;
     referenceHeight_ = frame.screenHeight > 0 ? frame.screenHeight : config_.referenceHeight;
 
@@ -170,11 +171,12 @@ void WebGlRenderer::present(const DrawList& frame) {
     }
     for (std::size_t i = firstOverlay; i < frame.overlay.size(); ++i) drawOverlay(frame.overlay[i], view);
     flush();
-    waiting_ = sprites_.takeWaiting();
+    const int waiting = sprites_.takeWaiting();
+    shownWhole_ = waiting == 0 && sprites_.takeStandIns() == 0;
     shown_ = frame;
     shownWidth_ = outputWidth;
     shownHeight_ = outputHeight;
-    lodestar_page_frame(waiting_);
+    lodestar_page_frame(waiting);
 
     if (frame_ % kEvictEvery == 0 && frame_ > kKeepFrames) {
         sprites_.evictUnusedSince(frame_ - kKeepFrames);

@@ -32,8 +32,6 @@ public:
     std::size_t textureBytes() const { return sprites_.bytes() + texts_.bytes(); }
     // Whether the last present drew: a frame that shows what the canvas shows already is not drawn.
     bool presented() const { return presented_; }
-    // Sprites the last frame drawn had to leave out because their art is still on its way.
-    int waitingSprites() const { return waiting_; }
 
 private:
     struct Corner {
@@ -71,11 +69,12 @@ private:
     Letterbox box_;
     int referenceWidth_ = 480, referenceHeight_ = 800;
     std::uint64_t frame_ = 0;
-    // What the canvas shows: the last frame drawn, at that canvas size, with every sprite in it.
+    // What the canvas shows: the last frame drawn, at that canvas size, and whether every sprite in
+    // it was drawn from its own raster (else the same list is drawn again until it is).
     DrawList shown_;
     int shownWidth_ = 0, shownHeight_ = 0;
+    bool shownWhole_ = false;
     bool presented_ = false;
-    int waiting_ = 0;
 };
 
 }  // namespace engine::backends::web
