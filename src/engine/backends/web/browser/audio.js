@@ -79,8 +79,7 @@ mergeInto(LibraryManager.library, {
     Module['lodestarAudio'] = function() {
       var clips = Object.keys(a.buffers);
       var decoded = clips.filter(function(c) { return a.buffers[c]; });
-      return {state: a.ctx.state, clips: clips.length, decoded: decoded.length,
-              voices: Object.keys(a.voices).length};
+      return {state: a.ctx.state, clips: clips.length, decoded: decoded.length};
     };
     LodestarBrowser.onPackage.push(a.scan);
     a.scan();
