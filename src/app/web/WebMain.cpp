@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/AnimationLibrary.h"
+#include "engine/FramePacer.h"
 #include "engine/Api.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/StateDump.h"
@@ -22,10 +23,9 @@
 
 namespace {
 
-// As in a desktop window: a picture that has not changed for this many frames is looked at again
-// only every kStillWait seconds, or as soon as the player does something.
-constexpr int kStillFrames = 30;
-constexpr double kStillWait = 0.5;
+// As in a desktop window (FramePacer's rate): a picture that has not changed for kStillFrames
+// frames is looked at again only every kStillLook seconds, or as soon as the player does something.
+using engine::FramePacer;
 
 struct WebGame {
     std::unique_ptr<engine::Engine> engine;
@@ -79,7 +79,8 @@ double step(WebGame& g) {
     g.last = now;
     // A stall is not a leap in game time; a still screen's look may be half a second of it (and the
     // page's timer a little late).
-    const float longest = g.stillFrames >= kStillFrames ? static_cast<float>(kStillWait * 1.2) : 0.1f;
+    const float longest = static_cast<float>(g.stillFrames >= FramePacer::kStillFrames ? FramePacer::kStillLook * 1.2
+                                                                                      : FramePacer::kLongestFrame);
     if (dt > longest) dt = longest;
     const bool input = eng.input.pressed || eng.input.released || eng.input.back || eng.input.held;
     eng.step(dt);
@@ -94,10 +95,11 @@ double step(WebGame& g) {
     g.window->renderer().present(eng.buildDrawList());
     const bool presented = g.window->presented();
     g.stillFrames = presented || input ? 0 : g.stillFrames + 1;
-    // Looks at a still screen are kStillWait apart from start to start, or sooner when a timed
+    // Looks at a still screen are kStillLook apart from start to start, or sooner when a timed
     // routine is due (the splash's wait ends on time).
-    if (g.stillFrames < kStillFrames) return 0;
-    const double rest = std::min(kStillWait, eng.secondsToNextWait()) - (engine::backends::monotonicSeconds() - now);
+    if (g.stillFrames < FramePacer::kStillFrames) return 0;
+    const double rest =
+        std::min(FramePacer::kStillLook, eng.secondsToNextWait()) - (engine::backends::monotonicSeconds() - now);
     return std::max(0.0, rest);
 }
 
