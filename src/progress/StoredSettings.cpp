@@ -57,7 +57,7 @@ std::int64_t StoredSettings::ClassicHightScore() {
         if (score && Settings::HasString("ClassicHightScore")) return;
         SetAside("ClassicHightScore", now,
                  score ? "it is not stored as text; stored again as text"
-                       : quoted(now) + " is not a whole number, so the best classic score starts again from 0");
+                       : engine::quoted(now) + " is not a whole number, so the best classic score starts again from 0");
         Settings::SetString("ClassicHightScore", std::to_string(*best));
     });
     return *best;
@@ -89,7 +89,7 @@ bool StoredSettings::FirstTime() {
             return;
         }
         const bool seeded = Settings::HasKey("DATA");
-        const std::string what = value ? "it is not stored as text" : quoted(*now) + " is neither True nor False";
+        const std::string what = value ? "it is not stored as text" : engine::quoted(*now) + " is neither True nor False";
         SetAside("FIRSTTIME", *now,
                  what + "; taken as " + std::string(seeded ? "False (the saved progress stays)" : "True"));
         Settings::SetString("FIRSTTIME", seeded ? "False" : "True");
