@@ -76,6 +76,7 @@ bool readStart(CommandLine& cl, std::string_view name, const char* value, std::s
     else if (name == "--classic") launch.classic = true;
     else if (name == "--autoplay" || name == "--autoplay=hint") launch.autoplay = true;
     else if (name == "--autoplay=greedy") launch.autoplay = launch.greedy = true;
+    else if (name == "--autoplay=player") launch.autoplay = launch.player = true;
     else if (name == "--level") {
         if (!number(name, value, launch.level, error)) return false;
         launch.levelGiven = true;
@@ -153,6 +154,7 @@ const Option kOptions[] = {
     {"--autoplay", readStart, false},
     {"--autoplay=hint", readStart, false},
     {"--autoplay=greedy", readStart, false},
+    {"--autoplay=player", readStart, false},
     {"--catalogue", readStart},
     // Files and folders.
     {"--input", readFiles},
@@ -220,6 +222,8 @@ const char* usageText() {
            "  --board FILE        start position of the first fill (9 lines of 7 jewel types, 3b/3r/3c/3t, or '.')\n"
            "  --autoplay          a bot plays every hint as soon as it is found (also --autoplay=hint)\n"
            "  --autoplay=greedy   a stronger bot: of every legal swap it plays the one that does most\n"
+           "  --autoplay=player   a bot at a player's pace: a reaction time after the board rests, the greedy\n"
+           "                      bot's move four times in five, otherwise any legal swap; no hint\n"
            "  --input FILE        scripted pointer and back-key events by frame\n"
            "  --record FILE       write the session as a recording (start, frame times, input)\n"
            "  --replay FILE       replay a recording frame by frame (with --headless: without a window)\n"

@@ -18,6 +18,7 @@ std::vector<engine::Recording::Option> recordedOptions(const game::LaunchOptions
     if (!launch.boardText.empty()) out.push_back({"board", launch.boardText});
     if (launch.autoplay) out.push_back({"autoplay", nullptr});
     if (launch.greedy) out.push_back({"greedy", nullptr});
+    if (launch.player) out.push_back({"player", nullptr});
     if (launch.catalogue) out.push_back({"catalogue", *launch.catalogue});
     // What the game is told about its run, which a replay repeats whatever it runs in.
     if (launch.headless) out.push_back({"headless", nullptr});
@@ -50,11 +51,13 @@ bool launchOptionsOf(const engine::Recording& recording, const std::string& runn
                            engine::quoted(value.dump()));
             launch.level = value.get<int>();
             launch.levelGiven = true;
-        } else if (name == "classic" || name == "autoplay" || name == "greedy" || name == "headless") {
+        } else if (name == "classic" || name == "autoplay" || name == "greedy" || name == "player" ||
+                   name == "headless") {
             if (!flag) return bad("takes no value");
             (name == "classic"    ? launch.classic
              : name == "autoplay" ? launch.autoplay
              : name == "greedy"   ? launch.greedy
+             : name == "player"   ? launch.player
                                   : launch.headless) = true;
         } else if (recording.version() == runningVersion) {
             return bad("is not known");

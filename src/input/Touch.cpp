@@ -78,6 +78,7 @@ void logSwap(const Vec2& p1, const Vec2& p2, const char* outcome) {
 
 void Touch::Awake() {
     sp = Supporter();
+    playerBot = PlayerBot(Engine::current().config().seed);
     Editor::down = false;
     supportTimeRp = kSearchAfterStart;
     DumpLog::lists().try_emplace("swaps");  // a play's dumps always list its swap attempts
@@ -157,7 +158,10 @@ void Touch::Update() {
 
     // The demo bot plays a hint as soon as there is one and a player could swap it. A jewel a tap
     // left selected would hold it off for good: it lets go, as a player changing their mind does.
-    if (autoplayEnabled && botMayPlay()) {
+    // The player-speed bot takes no hint; its swap ends such a selection as any swap does.
+    if (autoplayEnabled && autoplayPlayer) {
+        playerBot.step(*this);
+    } else if (autoplayEnabled && botMayPlay()) {
         if (ishold || JewelSelected) dropSelection();
         autoplay();
         // As a player's selection would, the move ends the hint, so the next search can run.
@@ -353,10 +357,24 @@ void Touch::SupposterTimeCountdown() {
     }
 }
 
+bool Touch::hintStands() {
+    const Jewel* a = jewelOf(SupportObj[0].get());
+    const Jewel* b = jewelOf(SupportObj[1].get());
+    if (!a || !b || a->PosMap != hintAt_[0] || b->PosMap != hintAt_[1]) return false;
+    // A colour bomb's pair stands as the finder gave it, whatever its partner.
+    return a->type == kColourBomb || b->type == kColourBomb || BackChecker(SupportObj[0].get(), SupportObj[1].get()) ||
+           BackChecker(SupportObj[1].get(), SupportObj[0].get());
+}
+
 void Touch::Supposter() {
-    if (SupportObj[0]) return;
+    if (hintStands()) return;
+    // A pair that has lost a jewel, or whose jewels have moved or lost their run since, is no move
+    // any more: without a new search, a board left with no move would never be filled anew.
+    removeSupportEffect(SupportObj);
     sp.SetVirtualJewel();
     SupportObj = sp.MoveSupportPiece();
+    for (int i = 0; i < 2; ++i)
+        if (const Jewel* j = jewelOf(SupportObj[i].get())) hintAt_[i] = j->PosMap;
     if (SupportObj[0]) return;
     // Only a still board is judged to have no move: jewels on their way may yet make one.
     if (boardInMotion()) return;
@@ -453,4 +471,5 @@ void Touch::describeStatics(FieldVisitor& v) {
     v.field("isPause", isPause);
     v.field("autoplayEnabled", autoplayEnabled);
     v.field("autoplayGreedy", autoplayGreedy);
+    v.field("autoplayPlayer", autoplayPlayer);
 }

@@ -5,6 +5,7 @@
 #include "board/BoardGrid.h"
 #include "engine/Behaviour.h"
 #include "engine/Components.h"
+#include "input/PlayerBot.h"
 #include "input/Supporter.h"
 
 // Turns pointer input into swaps; the pause button and back key; the hint timers.
@@ -17,6 +18,8 @@ public:
     static inline bool autoplayEnabled = false;
     // With autoplay: the stronger bot chooses the move instead of playing the hint (--autoplay=greedy).
     static inline bool autoplayGreedy = false;
+    // With autoplay: the player-speed bot plays instead, without the hint (--autoplay=player).
+    static inline bool autoplayPlayer = false;
 
     ObjRef Pointer;
     ObjRef ObjPointer;
@@ -29,6 +32,7 @@ public:
     bool isCheck = false;
     bool isSP = false;
     Supporter sp;
+    PlayerBot playerBot;
     float clicktime = 0.2f;
 
     ObjRef pausebutton;
@@ -67,6 +71,8 @@ private:
     ObjRef marker_;                     // the selection marker this controller put on a cell
     bool markerPlaced_ = false;         // one was put there for the current selection
     engine::Vec2 selectedAt_{-1, -1};   // where the selected jewel was when it was selected
+    std::array<engine::Vec2, 2> hintAt_{};  // where the hint pair's jewels were when it was found
+    bool hintStands();
     bool selectionStale() const;
     void dropSelection();
     bool botMayPlay() const;

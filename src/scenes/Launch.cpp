@@ -99,6 +99,7 @@ std::string configure(engine::Engine& engine, const LaunchOptions& options, std:
     }
     Touch::autoplayEnabled = options.autoplay;
     Touch::autoplayGreedy = options.autoplay && options.greedy;
+    Touch::autoplayPlayer = options.autoplay && options.player;
     CatalogueAddress::ForThisRun = options.catalogue;
     if (!options.boardText.empty()) {
         JewelSpawn::startBoard = parseBoard(options.boardText, options.boardFile, error);

@@ -18,6 +18,7 @@ struct LaunchOptions {
     std::string boardText;  // or that position itself (a replay carries it); boardFile names it
     bool autoplay = false;  // --autoplay
     bool greedy = false;    // --autoplay=greedy: the stronger bot
+    bool player = false;    // --autoplay=player: the player-speed bot
     std::optional<std::string> catalogue;  // --catalogue URL: the games catalogue for this run ("" none)
     bool headless = false;
 };
