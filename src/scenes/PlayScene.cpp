@@ -35,6 +35,7 @@
 #include "play/PauseUI.h"
 #include "play/StarMove.h"
 #include "play/WinUI.h"
+#include "scenes/ElementCardLayout.h"
 #include "scenes/GlobalConsts.h"
 #include "scenes/PlayLayout.h"
 #include "scenes/SceneCatalog.h"
@@ -517,6 +518,9 @@ void buildPlayScene(Engine& eng) {
     auto* pauseUI = screens.pause->gameObject();
     top.menu->WinUI = ObjRef(winUI);
     top.menu->LoseUI = ObjRef(loseUI);
+    // The cards of the board's elements: on the goal card when first met, again from the pause screen.
+    game::elementCards(loader->GoalCard[0].get(), layout.boardScale, content(screens.pause),
+                       content(screens.pause)->FindChild("level"));
 
     touch->pausebutton = ObjRef(top.pauseButton);
     touch->pausesprite = {"pause_button", "pause_button_pressed"};

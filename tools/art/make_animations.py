@@ -151,6 +151,12 @@ clip("goal_card_show", 3.4, {
     "y": [[0, -0.3], [0.35, 0], [3.0, 0]],
     "alpha": [[0, 0], [0.2, 1], [3.0, 1], [3.4, 0]],
 })
+# the goal card with the cards of new elements stays for reading, and its cards come in after it
+clip("element_card_show", 6.0, {
+    "scale": [[0, 0.3], [0.3, 1.08], [0.45, 1], [5.6, 1], [6.0, 0.9]],
+    "y": [[0, -0.3], [0.35, 0], [5.6, 0]],
+    "alpha": [[0, 0], [0.2, 1], [5.6, 1], [6.0, 0]],
+})
 # an earned star on the win screen drops onto its place and settles with a small bounce
 clip("star_land", 0.45, {
     "scale": [[0, 2.4], [0.22, 0.88], [0.32, 1.08], [0.45, 1]],
@@ -234,6 +240,7 @@ CONTROLLERS = {
     "score_pop": {"states": {}, "default": "score_rise"},
     "level_banner": {"states": {}, "default": "banner_show"},
     "goal_card": {"states": {}, "default": "goal_card_show"},
+    "element_card": {"states": {}, "default": "element_card_show"},
     "button_press": {"states": {}, "default": "button_press"},
     "star_arrive": {"states": {}, "default": "star_land"},
     "panel_open": {"states": {}, "default": "panel_open"},

@@ -305,8 +305,10 @@ def cell_tray(s, ring_op=0.16):
         s.path(rrect(6, 6, 88, 88, 12), fill="none", stroke=WHITE, stroke_width=2.4, opacity=ring_op)
 
 
-def cell_plate(s, top, bottom, rim, frames, pattern, rivets=0):
-    """A raised plate on the tray: bevelled, with `frames` light lines inside its rim."""
+def cell_plate(s, top, bottom, rim, frames, pattern, rivets=0, bands=0, brackets=False):
+    """A raised plate on the tray: bevelled, with `frames` light lines inside its rim; `bands`
+    bright steel bands round its edge and `brackets` over its corners mark the deepest cells, where
+    a jewel leaves little more than the corners of the plate in sight."""
     x = y = 7
     w = 86
     body = rrect(x, y, w, w, 12)
@@ -344,6 +346,19 @@ def cell_plate(s, top, bottom, rim, frames, pattern, rivets=0):
     s.path(f"M{f(x + w - 3)},{f(y + 12)} V{f(y + w - 12)} Q{f(x + w - 3)},{f(y + w - 3)} {f(x + w - 12)},"
            f"{f(y + w - 3)} H{f(x + 12)}", fill="none", stroke=SHADOW, stroke_width=2.6, opacity=0.35,
            stroke_linecap="round")
+    for j in range(bands):
+        ins = 10.5 + j * 8
+        band = rrect(ins, ins, 100 - 2 * ins, 100 - 2 * ins, max(5, 10 - j * 3))
+        s.path(band, fill="none", stroke="#101116", stroke_width=8.5 if j == 0 else 5.5)
+        s.path(band, fill="none", stroke=s.lin([(0, "#fbfcfe"), (0.55, "#c9cdd6"), (1, "#868c9a")], 0, 0, 100, 100),
+               stroke_width=5.5 if j == 0 else 3)
+    if brackets:
+        # a bright steel bracket over each corner: what a jewel leaves in sight of the plate
+        for cx, cy, sx, sy in ((9, 9, 1, 1), (91, 9, -1, 1), (91, 91, -1, -1), (9, 91, 1, -1)):
+            arm = f"M{f(cx)},{f(cy + 27 * sy)} L{f(cx)},{f(cy)} L{f(cx + 27 * sx)},{f(cy)}"
+            s.path(arm, fill="none", stroke="#101116", stroke_width=11, stroke_linecap="round", stroke_linejoin="round")
+            s.path(arm, fill="none", stroke=s.lin([(0, "#ffffff"), (0.5, "#d9dde5"), (1, "#9aa0ae")], 0, 0, 100, 100),
+                   stroke_width=6.5, stroke_linecap="round", stroke_linejoin="round")
     # rivets sit in the corners, where no jewel covers them
     for i, (rx, ry) in enumerate(((15, 15), (85, 15), (85, 85), (15, 85))[:rivets]):
         s.circle(rx + 0.8, ry + 1.2, 4.6, fill=SHADOW, opacity=0.5)
@@ -372,10 +387,12 @@ def make_cells():
         if layer in CELL_PLATES:
             cell_plate(s, *CELL_PLATES[layer])
         else:
-            # four and more: the darkest plate, cross-hatched, riveted, one more frame line per layer
+            # four and five: the darkest plate, cross-hatched and riveted; six and more wear bright
+            # steel brackets over the corners (and seven, eight, nine one, two, three bands round
+            # the plate), so that 3, 5 and 6+ tell apart at a glance round their jewels
             t = (layer - 4) / 5
             cell_plate(s, mix("#575a66", "#474a55", t), mix("#393b45", "#2c2e36", t), "#15161b",
-                       min(layer - 1, 5), "hatch", rivets=4)
+                       layer - 1 if layer < 6 else 1, "hatch", rivets=4, bands=max(0, layer - 6), brackets=layer >= 6)
         put(f"cell_layer_{layer}", s, CELL_SIZE)
 
 
@@ -1264,6 +1281,19 @@ def make_hud_pieces():
     s.path(rrect(10, 10, 392, 102, 17), fill="none", stroke=WHITE, stroke_width=2, opacity=0.9)
     s.path("M70,62 H380", stroke=VIOLET[1], stroke_width=1.6, opacity=0.35, stroke_dasharray="5 5")
     put("goal_card", s, (5.2, 1.56))
+
+    # a card of a new element, hung under the goal card: the same light card, a gold "new" tab
+    # over its picture on the left (the picture, the element's name and two lines of text are laid
+    # on it by the play)
+    s = world(5.2, 1.22)
+    card = rrect(4, 3, 404, 88, 18)
+    s.path(card, fill=SHADOW, opacity=0.35, transform="translate(3,5)")
+    s.path(card, fill=s.lin([(0, "#fffdf6"), (1, "#f1e9ff")]), stroke=INK, stroke_width=3.5)
+    s.path(rrect(10, 9, 392, 76, 14), fill="none", stroke=WHITE, stroke_width=2, opacity=0.9)
+    s.circle(48, 47, 37, fill=s.rad([(0, "#fffbe6"), (0.7, GOLD[0]), (1, GOLD[1])], 40, 35, 70), stroke=GOLD[2],
+             stroke_width=2.4, opacity=0.9)
+    s.path("M94,40 H392", stroke=VIOLET[1], stroke_width=1.6, opacity=0.3, stroke_dasharray="5 5")
+    put("element_card", s, (5.2, 1.22))
 
     # a down arrow for the star's way to the bottom
     s = world(0.3, 0.36)
