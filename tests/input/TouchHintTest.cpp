@@ -136,6 +136,26 @@ TEST(TouchNoMove, LevelModeShowsTheSignRebuildsTheBoardAndGivesInputBackASecondL
     EXPECT_FALSE(heard(d.takeSounds(), "fail"));
 }
 
+// The hint pair found earlier stays while it is a move; once its run is gone (here a partner of
+// the run changes kind; in play, a jewel beside it is destroyed or falls away) the search runs
+// again, and a board that has no move left is seen to have none.
+TEST(TouchNoMove, AHintThatIsNoLongerAMoveIsSearchedAgain) {
+    resetPlayStatics();
+    PlayDriver d(5);
+    d.startLevel("t7_plain", 1, swapBoard());
+    d.seconds(11.0f);
+    Touch* t = touch();
+    ASSERT_EQ(t->SupportObj[0].get(), jewelObj(2, 0));
+    d.seconds(1.0f);
+    EXPECT_EQ(t->SupportObj[0].get(), jewelObj(2, 0)) << "a pair that is still a move stays";
+    EXPECT_EQ(d.find("NoMove(Clone)"), nullptr);
+
+    removeAllMoves();  // the pair's jewels stay where they are
+    d.frames(2);
+    EXPECT_FALSE(t->SupportObj[0]);
+    EXPECT_NE(d.find("NoMove(Clone)"), nullptr);
+}
+
 TEST(TouchNoMove, ClassicModeEndsThePlayOnce) {
     resetPlayStatics();
     PlayDriver d(5);

@@ -29,6 +29,7 @@ inline void resetPlayStatics() {
     Touch::supportTimeRp = 1.5f;
     Touch::isPause = false;
     Touch::autoplayEnabled = false;
+    Touch::autoplayPlayer = false;
     Sound::isSound = false;
     Sound::switchesApplied = false;
     MapLoader::time = MapLoader::TIMEPLAYER;
