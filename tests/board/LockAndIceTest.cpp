@@ -35,11 +35,11 @@ TEST(LockAndIce, AnIcedJewelMakesNoRunWhenItLands) {
     EXPECT_TRUE(d.takeSounds().empty()) << "nothing cleared, no ice broken";
 }
 
-// The shipped board that first showed the fault: with seed 1 its first landing lays runs through
-// its iced cells, and each keeps its jewel and both layers of ice.
+// The board (once a shipped level) that first showed the fault: with seed 1 its first landing
+// lays runs through its iced cells, and each keeps its jewel and both layers of ice.
 TEST(LockAndIce, AShippedBoardsIceOutlastsItsFirstLanding) {
     PlayDriver d(1);
-    d.startLevel("203");
+    d.startLevel("t6_ice_first_landing");
     d.frames(1);
     std::vector<Pos> iced;
     for (int x = 0; x < kBoardCols; ++x)
