@@ -1,5 +1,6 @@
 #include "play/ElementCards.h"
 
+#include "board/BoardCodes.h"
 #include "board/CellScript.h"
 #include "engine/Api.h"
 #include "input/Touch.h"
@@ -39,10 +40,11 @@ std::vector<ElementCards::Element> ElementCards::elementsOf(const BoardGrid<int>
     for (int x = 0; x < kBoardCols; ++x)
         for (int y = 0; y < kBoardRows; ++y) {
             const int c = map(x, y);
-            if (c <= 0) continue;
-            const int layers = c < 10 ? c : c / 10;
-            if (c > 10 && c % 10 == 4) has[Lock] = true;
-            if (c > 10 && c % 10 == 5) has[Ice] = true;
+            if (c <= kHole) continue;
+            const bool effect = c >= kFirstEffectCode;
+            const int layers = effect ? c / 10 : c;
+            if (effect && c % 10 == kLockDigit) has[Lock] = true;
+            if (effect && c % 10 == kIceDigit) has[Ice] = true;
             if (layers >= 3) has[Layers3] = true;
             if (layers >= 5) has[Layers5] = true;
         }
