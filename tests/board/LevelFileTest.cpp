@@ -216,13 +216,15 @@ TEST(LevelFile, ShippedLevelsAreSound) {
         auto m = readOk(name);
         int cells = 0;
         for (int x = 0; x < 7; ++x) {
-            bool column = false;
+            int column = 0;
             for (int y = 0; y < 9; ++y) {
                 codes.insert(m(x, y));
-                column = column || m(x, y) > kHole;
-                cells += m(x, y) > kHole;
+                column += m(x, y) > kHole;
             }
-            EXPECT_TRUE(column) << name << ": column " << x << " has no cell";
+            cells += column;
+            // A column of one cell would be won the moment the star came to it; a column of none
+            // splits the board into islands side by side, and the star never goes there.
+            EXPECT_NE(column, 1) << name << ": column " << x << " has one cell";
         }
         // Some line of three cells that can hold free jewels.
         bool line = false;
