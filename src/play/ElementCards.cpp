@@ -71,12 +71,11 @@ void ElementCards::showNew() {
     std::vector<Element> fresh;
     for (Element e : elements_)
         if (!shownBefore(e) && fresh.size() < kMostAtOnce) fresh.push_back(e);
-    if (fresh.empty()) return;
+    GameObject* goal = GoalCard.get();
+    if (fresh.empty() || !goal) return;
     for (Element e : fresh) Settings::SetInt(card(e).setting, 1);
     // This goal card replaces the plain one: it stays longer, for the cards to be read.
     if (GameObject* plain = Object::Find("GoalCard(Clone)")) Object::Destroy(plain);
-    GameObject* goal = GoalCard.get();
-    if (!goal) return;
     for (const ObjRef& copy : lay(fresh, nullptr, goal->localPosition))
         if (GameObject* o = copy.get()) {
             restartAs(o, "element_card");
@@ -92,7 +91,7 @@ void ElementCards::togglePauseCards() {
         overPause_.clear();
         return;
     }
-    if (!Input::pointerDown() || !overPause_.empty()) return;
+    if (!Input::pointerDown()) return;
     GameObject* label = LevelLabel.get();
     if (!Touch::isPause || !label || !label->activeInHierarchy() || MapLoader::Mode != 1) return;
     Vec3 world = Camera::ScreenToWorldPoint(Input::pointerPosition());

@@ -60,15 +60,18 @@ TEST_F(ReplayTest, ARecordedSessionReplaysToTheSameStateAtEveryFrame) {
     EXPECT_FALSE(std::filesystem::exists(p("data2")));  // a replay never touches a settings store
 }
 
-// The stronger bot's session replays with the stronger bot.
+// A bot's session replays with its bot: the stronger one, and the player-speed one, whose own draws
+// follow from the recorded seed.
 TEST_F(ReplayTest, ABotSessionReplaysWithItsBot) {
-    auto r = lodestar("--headless --autoplay=greedy --level 1 --frames 900 --seed 4 --data-dir " + p("data") +
-                      " --record " + p("rec.txt"));
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(readFile(p("rec.txt")).find("\noption greedy\n"), std::string::npos);
-    r = lodestar("--headless --replay " + p("rec.txt") + " --data-dir " + p("data2"));
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("replayed 900 frames, in step with the recording"), std::string::npos) << r.output;
+    for (const char* bot : {"greedy", "player"}) {
+        auto r = lodestar(std::string("--headless --autoplay=") + bot + " --level 1 --frames 900 --seed 4 --data-dir " +
+                          p("data") + " --record " + p("rec.txt"));
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(readFile(p("rec.txt")).find(std::string("\noption ") + bot + "\n"), std::string::npos) << bot;
+        r = lodestar("--headless --replay " + p("rec.txt") + " --data-dir " + p("data2"));
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("replayed 900 frames, in step with the recording"), std::string::npos) << r.output;
+    }
 }
 
 // A recording edited the ways files go wrong: the replay goes as far as it can and says why.
