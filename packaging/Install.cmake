@@ -16,20 +16,30 @@ else()
   set(LODESTAR_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/lodestar)
   # A build run from its tree uses the tree's data (see DataLocation.h).
   target_compile_definitions(lodestar_app PRIVATE LODESTAR_BUILD_TREE="${CMAKE_BINARY_DIR}"
-                             LODESTAR_SOURCE_RESOURCES="${CMAKE_SOURCE_DIR}/Resources")
+                             LODESTAR_SOURCE_RESOURCES="${CMAKE_SOURCE_DIR}/Resources"
+                             LODESTAR_BUILD_LOCALE="${LODESTAR_LOCALE_DIR}")
 endif()
 set(LODESTAR_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lodestar)
 
 # The installed program finds its data relative to itself, so the installed tree can be moved.
 file(RELATIVE_PATH LODESTAR_DATA_FROM_PROGRAM "${CMAKE_INSTALL_PREFIX}/${LODESTAR_BIN_DESTINATION}"
      "${CMAKE_INSTALL_PREFIX}/${LODESTAR_DATA_DESTINATION}")
+file(RELATIVE_PATH LODESTAR_LOCALE_FROM_PROGRAM "${CMAKE_INSTALL_PREFIX}/${LODESTAR_BIN_DESTINATION}"
+     "${CMAKE_INSTALL_FULL_LOCALEDIR}")
 target_compile_definitions(lodestar_app PRIVATE
   LODESTAR_INSTALLED_RESOURCES="${LODESTAR_DATA_FROM_PROGRAM}"
-  LODESTAR_INSTALL_RESOURCES="${CMAKE_INSTALL_PREFIX}/${LODESTAR_DATA_DESTINATION}")
+  LODESTAR_INSTALL_RESOURCES="${CMAKE_INSTALL_PREFIX}/${LODESTAR_DATA_DESTINATION}"
+  LODESTAR_INSTALLED_LOCALE="${LODESTAR_LOCALE_FROM_PROGRAM}"
+  LODESTAR_INSTALL_LOCALE="${CMAKE_INSTALL_FULL_LOCALEDIR}")
 
 install(TARGETS lodestar RUNTIME DESTINATION ${LODESTAR_BIN_DESTINATION})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/Resources/ DESTINATION ${LODESTAR_DATA_DESTINATION}
         PATTERN "LICENSE-*" EXCLUDE)  # the licences are in the copyright file
+# The translations, in the system's locale folder (po/Translations.cmake compiles them).
+foreach(language IN LISTS LODESTAR_LANGUAGES)
+  install(FILES ${LODESTAR_LOCALE_DIR}/${language}/LC_MESSAGES/lodestar.mo
+          DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES)
+endforeach()
 
 set(LODESTAR_EXEC lodestar)
 if(LODESTAR_PACKAGED)

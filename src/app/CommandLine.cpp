@@ -77,6 +77,7 @@ bool readStart(CommandLine& cl, std::string_view name, const char* value, std::s
     else if (name == "--autoplay" || name == "--autoplay=hint") launch.autoplay = true;
     else if (name == "--autoplay=greedy") launch.autoplay = launch.greedy = true;
     else if (name == "--autoplay=player") launch.autoplay = launch.player = true;
+    else if (name == "--lang") launch.language = value;
     else if (name == "--level") {
         if (!number(name, value, launch.level, error)) return false;
         launch.levelGiven = true;
@@ -156,6 +157,7 @@ const Option kOptions[] = {
     {"--autoplay=greedy", readStart, false},
     {"--autoplay=player", readStart, false},
     {"--catalogue", readStart},
+    {"--lang", readStart},
     // Files and folders.
     {"--input", readFiles},
     {"--record", readFiles},
@@ -191,7 +193,7 @@ bool checkReplay(const CommandLine& cl, std::string& error) {
         {cl.launch.levelGiven, "--level"},  {!cl.launch.map.empty(), "--map"},
         {cl.launch.classic, "--classic"},   {!cl.launch.boardFile.empty(), "--board"},
         {cl.launch.autoplay, "--autoplay"}, {!cl.inputScript.empty(), "--input"},
-        {cl.launch.catalogue.has_value(), "--catalogue"},
+        {cl.launch.catalogue.has_value(), "--catalogue"}, {!cl.launch.language.empty(), "--lang"},
         {!cl.record.empty(), "--record"}};
     for (auto [given, name] : startOptions)
         if (given) {
@@ -238,6 +240,8 @@ const char* usageText() {
            "  --contact-sheet F   draw every sprite, named, on one PNG and exit\n"
            "  --catalogue URL     the games catalogue of the more-games panel for this run (http or https;\n"
            "                      \"\" for none)\n"
+           "  --lang CODE         the language of the game's texts (de, en, es, fr, it, pt_BR; default: the\n"
+           "                      setting \"language\", else the system's)\n"
            "  --data-dir DIR      where the settings store lives\n"
            "  --resources DIR     where the game data lives\n"
            "  --help, --version\n"

@@ -20,6 +20,9 @@ std::vector<engine::Recording::Option> recordedOptions(const game::LaunchOptions
     if (launch.greedy) out.push_back({"greedy", nullptr});
     if (launch.player) out.push_back({"player", nullptr});
     if (launch.catalogue) out.push_back({"catalogue", *launch.catalogue});
+    // The language the texts were in follows from these and the setting (recorded as read).
+    if (!launch.language.empty()) out.push_back({"lang", launch.language});
+    if (!launch.systemLanguage.empty()) out.push_back({"system-language", launch.systemLanguage});
     // What the game is told about its run, which a replay repeats whatever it runs in.
     if (launch.headless) out.push_back({"headless", nullptr});
     return out;
@@ -36,7 +39,11 @@ bool launchOptionsOf(const engine::Recording& recording, const std::string& runn
             return false;
         };
         const bool flag = value.is_null();
-        if (name == "scene" || name == "map" || name == "board") {
+        if (name == "lang" || name == "system-language") {
+            // Only ever read as a language code: a text that is none gives English.
+            if (!value.is_string()) return bad("needs a text");
+            (name == "lang" ? launch.language : launch.systemLanguage) = value.get<std::string>();
+        } else if (name == "scene" || name == "map" || name == "board") {
             if (!value.is_string()) return bad("needs a text");
             (name == "scene" ? launch.scene : name == "map" ? launch.map : launch.boardText) = value.get<std::string>();
             if (name == "board") launch.boardFile = recording.fileName() + " (its start position)";

@@ -6,10 +6,12 @@
 
 #include "app/ContactSheet.h"
 #include "app/DataLocation.h"
+#include "app/GameLanguage.h"
 #include "app/Recordings.h"
 #include "engine/AnimationLibrary.h"
 #include "engine/Api.h"
 #include "engine/DataFile.h"
+#include "engine/Languages.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/WebRequest.h"
 
@@ -63,6 +65,7 @@ int Session::open(const CommandLine& cl) {
 // A replay starts the way its recording's session did.
 int Session::readReplay(const CommandLine& cl) {
     launch = cl.launch;
+    launch.systemLanguage = engine::systemLocale();  // a replay's is the recorded one
     if (cl.replay.empty()) {
         if (!launch.boardFile.empty()) {
             // What a recording of this run carries; when it cannot be read, the play set-up says why.
@@ -171,6 +174,7 @@ void Session::connectServices(const CommandLine& cl) {
 }
 
 int Session::loadFirstScene() {
+    engine->setTranslations(gameTranslations(launch, engine->settings(), currentProgramPath()));
     std::string error;
     std::string first = game::configure(*engine, launch, error);
     if (!error.empty()) return refuse(error, 2);

@@ -160,8 +160,8 @@ void CataloguePanel::showCaption() {
     const auto* loader = gameObject()->GetComponent<LoadJsonFromUrl>();
     const GameObject* l = list.get();
     if (l && l->childCount() > 0) c->text = "";
-    else if (loader && !loader->finished) c->text = "Loading games...";
-    else c->text = "No games to show right now";
+    else if (loader && !loader->finished) c->text = tr("Loading games...");
+    else c->text = tr("No games to show right now");
 }
 
 void CataloguePanel::describe(FieldVisitor& v) {

@@ -70,6 +70,7 @@ Engine::Engine(EngineConfig config)
       audio_(std::make_unique<SilentAudio>()),
       settings_(std::make_unique<MemorySettings>()),
       ads_(std::make_unique<NoAds>()),
+      translations_(std::make_unique<English>()),
       downloads_(std::make_unique<Downloads>()),
       sprites_(std::make_unique<SpriteLibrary>()),
       animations_(std::make_unique<AnimationLibrary>()) {

@@ -13,6 +13,7 @@
 #include "GameObject.h"
 #include "Routine.h"
 #include "Services.h"
+#include "Translations.h"
 
 namespace engine {
 
@@ -87,11 +88,16 @@ public:
     void setSettings(std::unique_ptr<SettingsStore> s) { settings_ = std::move(s); }
     void setPlatform(std::unique_ptr<Platform> p) { platform_ = std::move(p); }
     void setAds(std::unique_ptr<AdProvider> a) { ads_ = std::move(a); }
+    // The catalogue of the player's language (default: English).
+    void setTranslations(std::unique_ptr<Translations> t) {
+        translations_ = t ? std::move(t) : std::make_unique<English>();
+    }
     Renderer* renderer() const { return renderer_.get(); }
     AudioDevice& audio() { return *audio_; }
     SettingsStore& settings() { return *settings_; }
     Platform* platform() { return platform_.get(); }
     AdProvider& ads() { return *ads_; }
+    Translations& translations() { return *translations_; }
     // Web downloads; without a downloader (the default) every request fails.
     Downloads& downloads() { return *downloads_; }
     SpriteLibrary& sprites() { return *sprites_; }
@@ -290,6 +296,7 @@ private:
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<AdProvider> ads_;
+    std::unique_ptr<Translations> translations_;
     std::unique_ptr<Downloads> downloads_;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<AnimationLibrary> animations_;

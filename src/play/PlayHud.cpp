@@ -34,26 +34,30 @@ int PlayHud::secondsShown(float timeLeft) {
 }
 
 std::string PlayHud::goalLine() {
-    if (MapLoader::Mode == 0) return "Fill the bar to level up";
+    if (MapLoader::Mode == 0) return tr("Fill the bar to level up");
     if (!MapLoader::Starwin) {
         const int tiles = std::max(0, MapLoader::CellNotEmpty);
-        return std::to_string(tiles) + (tiles == 1 ? " tile to clear" : " tiles to clear");
+        return fill(trn("{n} tile to clear", "{n} tiles to clear", tiles), {{"n", std::to_string(tiles)}});
     }
     const int rows = starRowsToGo();
-    if (rows < 0) return "Here comes the star!";
-    if (rows == 0) return "The star is down!";
-    return "Bring the star down: " + std::to_string(rows) + (rows == 1 ? " row" : " rows");
+    if (rows < 0) return tr("Here comes the star!");
+    if (rows == 0) return tr("The star is down!");
+    return fill(trn("Bring the star down: {n} row", "Bring the star down: {n} rows", rows),
+                {{"n", std::to_string(rows)}});
 }
 
 std::string PlayHud::lossLine() {
-    if (MapLoader::Mode == 0) return "You reached level " + std::to_string(MapLoader::MapPlayer.Level);
+    if (MapLoader::Mode == 0)
+        return fill(tr("You reached level {level}"), {{"level", std::to_string(MapLoader::MapPlayer.Level)}});
     if (!MapLoader::Starwin) {
         const int tiles = std::max(0, MapLoader::CellNotEmpty);
-        return tiles == 1 ? "1 tile was left to clear" : std::to_string(tiles) + " tiles were left to clear";
+        return fill(trn("{n} tile was left to clear", "{n} tiles were left to clear", tiles),
+                    {{"n", std::to_string(tiles)}});
     }
     const int rows = starRowsToGo();
-    if (rows <= 0) return "The star was nearly down";
-    return "The star was " + std::to_string(rows) + (rows == 1 ? " row" : " rows") + " from the bottom";
+    if (rows <= 0) return tr("The star was nearly down");
+    return fill(trn("The star was {n} row from the bottom", "The star was {n} rows from the bottom", rows),
+                {{"n", std::to_string(rows)}});
 }
 
 void PlayHud::Awake() {
@@ -98,7 +102,7 @@ void PlayHud::showGoal() {
     for (std::size_t i = 0; i < GoalIcons.size(); ++i) setActive(GoalIcons[i], i == shown);
     if (auto* g = GoalText.get()) {
         Menu* menu = gameObject()->GetComponent<Menu>();
-        g->text = MapLoader::Mode == 0 && menu && menu->onetime ? "Level up!" : goalLine();
+        g->text = MapLoader::Mode == 0 && menu && menu->onetime ? tr("Level up!") : goalLine();
     }
 }
 

@@ -55,8 +55,8 @@ void cataloguePanel() {
     head->AddComponent<BoxCollider>()->size = {5.6f, cut};
     auto* foot = spriteObject(root, "moreFoot", "catalogue_foot", {0, -cardHalf + cut / 2, 0});
     foot->AddComponent<BoxCollider>()->size = {5.6f, cut};
-    label(root, "title", "More games", {0, 3.6f, -0.1f}, 0.4f, kInk);
-    label(root, "hint", "Tap a game to see it in the store", {0, -3.63f, -0.1f}, 0.24f, kInk);
+    label(root, "title", tr("More games"), {0, 3.6f, -0.1f}, 0.4f, kInk);
+    label(root, "hint", tr("Tap a game to see it in the store"), {0, -3.63f, -0.1f}, 0.24f, kInk);
     button(root, "moreClose", "catalogue_close", {2.55f, 4.05f, -0.1f}, {0.9f, 0.9f});
 
     auto* loader = root->AddComponent<LoadJsonFromUrl>();

@@ -20,6 +20,8 @@ struct LaunchOptions {
     bool greedy = false;    // --autoplay=greedy: the stronger bot
     bool player = false;    // --autoplay=player: the player-speed bot
     std::optional<std::string> catalogue;  // --catalogue URL: the games catalogue for this run ("" none)
+    std::string language;        // --lang CODE: the language of the game's texts ("" the setting or the system's)
+    std::string systemLanguage;  // the system's: its locale (LANG ...) or the browser's languages, comma-separated
     bool headless = false;
 };
 

@@ -3,6 +3,7 @@
 // game code sees the engine's interfaces alone.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../Engine.h"
 #include "../Services.h"
@@ -81,6 +82,13 @@ std::unique_ptr<SettingsStore> openSettings(const std::string& directory);
 // The XDG data directory of the game ($XDG_DATA_HOME/lodestar or ~/.local/share/lodestar). With
 // neither variable set it is ./lodestar-data, and `note` (if given) says so for the player.
 std::string defaultDataDirectory(std::string* note = nullptr);
+
+// The languages with a catalogue of the game's texts in `folder` (<code>/LC_MESSAGES/lodestar.mo),
+// in order of their codes.
+std::vector<std::string> catalogueLanguages(const std::string& folder);
+// The game's texts in `language`, one of catalogueLanguages(folder); English for "" or "en", and
+// when the catalogue cannot be used (then one message names the file and says why).
+std::unique_ptr<Translations> openTranslations(const std::string& folder, const std::string& language);
 
 // Opens URLs with the desktop's opener (xdg-open), never through a shell.
 std::unique_ptr<Platform> createPlatform();

@@ -1,5 +1,6 @@
 # Platform backends: SDL2 (window, drawing, sound, image decoding), SQLite (settings), curl (web
-# downloads), POSIX (URL opener, clock) and the silent sound device; text with stb_truetype. Needs
+# downloads), POSIX (URL opener, clock), glibc's gettext (the texts in the player's language) and
+# the silent sound device; text with stb_truetype. Needs
 # SDL2::SDL2, SDL2_image::SDL2_image, SQLite::SQLite3, CURL::libcurl and the libvorbisfile and
 # stb_truetype headers.
 set(LODESTAR_BACKEND_SOURCES
@@ -16,6 +17,7 @@ set(LODESTAR_BACKEND_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlAudio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/DecodeImage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/curl/CurlDownloader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gettext/GettextTranslations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/null/SilentAudio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sqlite/SettingsFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sqlite/SqliteSettings.cpp

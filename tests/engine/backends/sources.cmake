@@ -10,4 +10,5 @@ set(LODESTAR_BACKEND_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/PlatformTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DownloadTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GettextTest.cpp
 )
