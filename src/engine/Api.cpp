@@ -8,6 +8,20 @@
 
 namespace engine {
 
+Vec2 Input::direction() {
+    const struct {
+        Key key;
+        PadButton button;
+        Vec2 way;
+    } kWays[] = {{Key::Up, PadButton::Up, {0, 1}},
+                 {Key::Down, PadButton::Down, {0, -1}},
+                 {Key::Left, PadButton::Left, {-1, 0}},
+                 {Key::Right, PadButton::Right, {1, 0}}};
+    for (const auto& w : kWays)
+        if (keyPressed(w.key) || buttonPressed(w.button)) return w.way;
+    return {0, 0};
+}
+
 std::string Settings::GetString(const std::string& key, const std::string& def) {
     return Engine::current().settings().getString(key).value_or(def);
 }

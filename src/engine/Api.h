@@ -24,9 +24,22 @@ struct Input {
     static bool pointerDown() { return Engine::current().input.pressed; }
     static bool pointerUp() { return Engine::current().input.released; }
     static bool pointerHeld() { return Engine::current().input.held; }
-    static bool backPressed() { return Engine::current().input.back; }
     // The page was hidden or the window minimised or left this frame.
     static bool focusLost() { return Engine::current().input.focusLost; }
+    // The back key: Escape, a phone's back button, or the gamepad's east button.
+    static bool backPressed() {
+        const InputState& in = Engine::current().input;
+        return in.back || (in.buttons & bitOf(PadButton::East));
+    }
+    static bool keyPressed(Key k) { return Engine::current().input.keys & bitOf(k); }
+    static bool buttonPressed(PadButton b) { return Engine::current().input.buttons & bitOf(b); }
+    // The way an arrow key or the d-pad pointed this frame, y up: (1, 0) right ... (0, 0) none.
+    static Vec2 direction();
+    // Enter, Space or the gamepad's south button.
+    static bool confirmPressed() {
+        return keyPressed(Key::Enter) || keyPressed(Key::Space) || buttonPressed(PadButton::South);
+    }
+    static bool startPressed() { return buttonPressed(PadButton::Start); }
 };
 
 struct Screen {

@@ -673,6 +673,7 @@ void Engine::step(float realDelta) {
     input.released = false;
     input.back = false;
     input.focusLost = false;
+    input.keys = input.buttons = 0;
 }
 
 // ---------------------------------------------------------------- drawing

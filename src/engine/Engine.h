@@ -22,6 +22,13 @@ class AnimationLibrary;
 class Downloads;
 struct VisualTransform;
 
+// The keys of the keyboard and the buttons of a gamepad the game answers. Escape and a phone's back
+// button are the back key (InputState::back).
+enum class Key : std::uint8_t { Up, Down, Left, Right, Enter, Space };
+enum class PadButton : std::uint8_t { Up, Down, Left, Right, South, East, Start };
+constexpr std::uint32_t bitOf(Key k) { return 1u << static_cast<unsigned>(k); }
+constexpr std::uint32_t bitOf(PadButton b) { return 1u << static_cast<unsigned>(b); }
+
 struct InputState {
     Vec3 pointer{0, 0, 0};   // pixels of the screen (the picture, bars left out), origin top-left
     bool pressed = false;    // pressed this frame
@@ -32,6 +39,8 @@ struct InputState {
     // another (a play pauses then). `away` holds until the player is back; meanwhile nothing sounds.
     bool focusLost = false;
     bool away = false;
+    std::uint32_t keys = 0;     // keys pressed this frame (bitOf(Key))
+    std::uint32_t buttons = 0;  // gamepad buttons pressed this frame (bitOf(PadButton))
     // The size in pixels of what the picture is shown on (a window's drawable area, a browser
     // canvas) as its backend last reported it; 0 while it has said nothing. The screen follows it
     // at the next scene load.

@@ -53,6 +53,27 @@ std::string readSeconds(std::string_view verb, Words& words, InputEvent& e) {
     return "";
 }
 
+// The names of keys and gamepad buttons in scripts and recordings, by code.
+constexpr std::string_view kKeyNames[] = {"up", "down", "left", "right", "enter", "space"};
+constexpr std::string_view kButtonNames[] = {"up", "down", "left", "right", "south", "east", "start"};
+
+template <std::size_t N>
+std::string readName(std::string_view verb, Words& words, InputEvent& e, const std::string_view (&names)[N]) {
+    const std::string_view word = words.next();
+    for (std::size_t i = 0; i < N; ++i)
+        if (word == names[i]) {
+            e.x = static_cast<float>(i);
+            return "";
+        }
+    std::string list;
+    for (auto name : names) list += (list.empty() ? "" : ", ") + std::string(name);
+    return needs(verb, "one of " + list + (word.empty() ? "" : ", not " + engine::quoted(word)));
+}
+std::string readKey(std::string_view verb, Words& words, InputEvent& e) { return readName(verb, words, e, kKeyNames); }
+std::string readButton(std::string_view verb, Words& words, InputEvent& e) {
+    return readName(verb, words, e, kButtonNames);
+}
+
 // What a verb does to the input; board positions are already pixels here.
 void press(const InputEvent& e, InputState& in) {
     in.pointer = {e.x, e.y, 0};
@@ -66,13 +87,15 @@ void release(const InputEvent& e, InputState& in) {
 }
 void back(const InputEvent&, InputState& in) { in.back = true; }
 void focusLost(const InputEvent&, InputState& in) { in.focusLost = true; }
+void key(const InputEvent& e, InputState& in) { in.keys |= 1u << static_cast<unsigned>(e.x); }
+void button(const InputEvent& e, InputState& in) { in.buttons |= 1u << static_cast<unsigned>(e.x); }
 void screen(const InputEvent& e, InputState& in) {
     in.outputWidth = static_cast<int>(e.x);
     in.outputHeight = static_cast<int>(e.y);
 }
 
-// A verb reads its words into the event's x and y (a verb of a key or a button would keep its code
-// in x) and plays them into the InputState the step reads.
+// A verb reads its words into the event's x and y (a key's or a button's code in x) and plays them
+// into the InputState the step reads.
 struct Verb {
     std::string_view name;
     std::string (*read)(std::string_view verb, Words& words, InputEvent& event);
@@ -89,6 +112,8 @@ const Verb kVerbs[] = {
     {"release-cell", readCell, release, true},
     {"back", readNothing, back, false},
     {"focus-lost", readNothing, focusLost, false},
+    {"key", readKey, key, false},
+    {"button", readButton, button, false},
     {"screen", readSize, screen, false},
     {"dt", readSeconds, nullptr, false},
 };
@@ -102,6 +127,15 @@ const Verb* find(std::string_view name) {
 }  // namespace
 
 bool InputVerbs::known(std::string_view verb) { return find(verb) != nullptr; }
+
+std::string InputVerbs::pressLines(const std::string& framePrefix, std::uint32_t keys, std::uint32_t buttons) {
+    std::string out;
+    for (std::size_t i = 0; i < std::size(kKeyNames); ++i)
+        if (keys >> i & 1u) out += framePrefix + "key " + std::string(kKeyNames[i]) + "\n";
+    for (std::size_t i = 0; i < std::size(kButtonNames); ++i)
+        if (buttons >> i & 1u) out += framePrefix + "button " + std::string(kButtonNames[i]) + "\n";
+    return out;
+}
 
 std::string InputVerbs::names() {
     std::string out;

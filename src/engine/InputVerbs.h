@@ -17,7 +17,8 @@ namespace engine {
 struct InputEvent {
     std::uint64_t frame = 0;
     std::uint8_t verb = 0;  // its row in the table
-    float x = 0, y = 0;     // what the verb reads: a pixel, a board position, a size, a frame time (x)
+    float x = 0, y = 0;     // what the verb reads: a pixel, a board position, a size, a frame time or a
+                            // key's or a button's code (x)
     int line = 0;           // of its file
 };
 
@@ -35,6 +36,9 @@ public:
     // Plays `event` into `input`. False, with `error` saying why, when it cannot be played: a board
     // position with no cell in the scene.
     static bool apply(const InputEvent& event, InputState& input, const CellResolver& cells, std::string& error);
+    // The lines of the key and button presses in `keys` and `buttons` (bits of Key and PadButton), each
+    // starting with `framePrefix` ("120 "): "120 key enter\n120 button south\n".
+    static std::string pressLines(const std::string& framePrefix, std::uint32_t keys, std::uint32_t buttons);
     // The verbs, for messages: "press, move, ...".
     static std::string names();
 };

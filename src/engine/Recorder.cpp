@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Api.h"
+#include "InputVerbs.h"
 #include "StateDump.h"
 
 namespace engine {
@@ -170,7 +171,8 @@ std::string Recorder::headerText(std::uint64_t firstFrame) const {
 Recorder::Frame Recorder::pack(float dt, const InputState& in) {
     std::uint8_t flags = (in.pressed ? kPressed : 0) | (in.released ? kReleased : 0) | (in.held ? kHeld : 0) |
                          (in.back ? kBack : 0) | (in.focusLost ? kFocusLost : 0);
-    return {dt, in.pointer.x, in.pointer.y, flags, in.outputWidth, in.outputHeight};
+    return {dt, in.pointer.x, in.pointer.y, flags, static_cast<std::uint8_t>(in.keys),
+            static_cast<std::uint8_t>(in.buttons), in.outputWidth, in.outputHeight};
 }
 
 InputState Recorder::unpack(const Frame& f) {
@@ -181,6 +183,8 @@ InputState Recorder::unpack(const Frame& f) {
     in.held = f.flags & kHeld;
     in.back = f.flags & kBack;
     in.focusLost = f.flags & kFocusLost;
+    in.keys = f.keys;
+    in.buttons = f.buttons;
     in.outputWidth = f.outputWidth;
     in.outputHeight = f.outputHeight;
     return in;
@@ -206,6 +210,7 @@ std::string Recorder::eventLines(std::uint64_t frame, const InputState& before, 
     }
     if (now.back) out += at + "back\n";
     if (now.focusLost) out += at + "focus-lost\n";
+    out += InputVerbs::pressLines(at, now.keys, now.buttons);
     return out;
 }
 

@@ -68,6 +68,7 @@ private:
         float dt;
         float x, y;
         std::uint8_t flags;  // pressed, released, held, back, focus lost
+        std::uint8_t keys, buttons;  // pressed this frame (bits of Key and PadButton)
         int outputWidth, outputHeight;
     };
     static Frame pack(float dt, const InputState& input);

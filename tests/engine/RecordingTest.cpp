@@ -40,6 +40,12 @@ InputState focusLost(InputState in) {
     return in;
 }
 
+InputState withPresses(InputState in, std::uint32_t keys, std::uint32_t buttons) {
+    in.keys = keys;
+    in.buttons = buttons;
+    return in;
+}
+
 TEST(RecordingTest, EventLinesGiveTheStepTheSameInput) {
     struct Case {
         const char* name;
@@ -57,6 +63,10 @@ TEST(RecordingTest, EventLinesGiveTheStepTheSameInput) {
          state(1, 2, false, false, false, false, 480, 800), state(5, 6, true, false, true, false, 1080, 1920)},
         {"the same size again", state(1, 2, false, false, false, false, 480, 800),
          state(1, 2, false, false, false, false, 480, 800)},
+        {"keys", state(1, 2, false, false, false), withPresses(state(1, 2, false, false, false), 0b111111, 0)},
+        {"gamepad buttons with a tap", state(1, 2, false, false, false),
+         withPresses(state(3, 4, true, false, true), 0, 0b1111111)},
+        {"a key and the back key", state(1, 2, false, false, false), withPresses(state(1, 2, false, false, false, true), 0b10000, 0b100000)},
     };
     for (auto& c : cases) {
         std::string error;
@@ -71,6 +81,8 @@ TEST(RecordingTest, EventLinesGiveTheStepTheSameInput) {
         EXPECT_EQ(in.held, c.now.held) << c.name;
         EXPECT_EQ(in.back, c.now.back) << c.name;
         EXPECT_EQ(in.focusLost, c.now.focusLost) << c.name;
+        EXPECT_EQ(in.keys, c.now.keys) << c.name;
+        EXPECT_EQ(in.buttons, c.now.buttons) << c.name;
         EXPECT_EQ(in.outputWidth, c.now.outputWidth) << c.name;
         EXPECT_EQ(in.outputHeight, c.now.outputHeight) << c.name;
     }
@@ -83,6 +95,8 @@ void record(Recorder& recorder, Engine& eng, int n) {
         in.pointer = {static_cast<float>(f), 2, 0};
         in.pressed = in.held = f % 10 == 0;
         in.released = f % 10 == 1;
+        in.keys = f % 10 == 5 ? bitOf(engine::Key::Enter) : 0;
+        in.buttons = f % 10 == 6 ? bitOf(engine::PadButton::Start) : 0;
         const float dt = 0.01f + 0.0001f * static_cast<float>(f % 7);
         eng.input = in;
         recorder.beforeStep(eng.frame() + 1, dt, eng.input);
@@ -115,6 +129,11 @@ TEST(RecordingTest, TheRingKeepsOnlyItsBoundAndSaysWhereItStarts) {
     r->apply(160, in, nullptr);
     EXPECT_TRUE(in.pressed);
     EXPECT_EQ(in.pointer.x, 160);
+    in = {};
+    r->apply(165, in, nullptr);
+    EXPECT_EQ(in.keys, bitOf(engine::Key::Enter)) << "the ring keeps the keys";
+    r->apply(166, in, nullptr);
+    EXPECT_EQ(in.buttons, bitOf(engine::PadButton::Start)) << "and the gamepad's buttons";
 }
 
 TEST(RecordingTest, TheSettingsASessionFirstReadComeBackForItsReplay) {

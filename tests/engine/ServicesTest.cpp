@@ -102,11 +102,34 @@ TEST(InputScriptTest, ParsesEventsAndReportsBadLines) {
                                  Bad{"5 screen 15 800", "t.txt:1: \"screen\" needs a width and a height in pixels "
                                                         "(16 to 8192 pixels a side)"},
                                  Bad{"5 screen 480 16384", "t.txt:1: \"screen\" needs"},
+                                 Bad{"5 key", "t.txt:1: \"key\" needs one of up, down, left, right, enter, space"},
+                                 Bad{"5 key escape", "t.txt:1: \"key\" needs one of up, down, left, right, enter, "
+                                                     "space, not \"escape\""},
+                                 Bad{"5 button a", "t.txt:1: \"button\" needs one of up, down, left, right, south, "
+                                                   "east, start, not \"a\""},
+                                 Bad{"5 key up down", "t.txt:1: unexpected \"down\""},
                                  Bad{"20 press 1 2\n20 back\n10 dt 0.02",
                                      "t.txt:3: frame 10 comes after frame 20 (the lines go in frame order)"}}) {
         EXPECT_FALSE(InputScript::parse(text, "t.txt", error)) << text;
         EXPECT_EQ(error.rfind(message, 0), 0u) << error;
     }
+}
+
+TEST(InputScriptTest, KeysAndGamepadButtonsArePressesOfTheirFrame) {
+    using engine::Key;
+    using engine::PadButton;
+    std::string error;
+    auto s = InputScript::parse("4 key up\n4 key enter\n5 button south\n5 button start\n5 key space\n", "t", error);
+    ASSERT_TRUE(s) << error;
+    InputState in;
+    s->apply(4, in, nullptr);
+    EXPECT_EQ(in.keys, bitOf(Key::Up) | bitOf(Key::Enter));
+    EXPECT_EQ(in.buttons, 0u);
+    EXPECT_FALSE(in.pressed) << "no pointer event";
+    in = {};
+    s->apply(5, in, nullptr);
+    EXPECT_EQ(in.keys, bitOf(Key::Space));
+    EXPECT_EQ(in.buttons, bitOf(PadButton::South) | bitOf(PadButton::Start));
 }
 
 TEST(InputScriptTest, FrameTimesHoldUntilTheNextDtLine) {

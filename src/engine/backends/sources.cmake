@@ -8,6 +8,7 @@ set(LODESTAR_BACKEND_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/WaveStream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/ArtLibraries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/DisplayHandoff.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/Gamepads.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/PackedPixels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRenderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SpriteTextures.cpp

@@ -226,6 +226,100 @@ TEST_F(DummyVideoWindow, LeavingOrMinimisingTheWindowIsAFocusLossUntilItsFocusRe
     }
 }
 
+TEST_F(DummyVideoWindow, ArrowsEnterAndSpaceAreTheGamesKeys) {
+    using engine::Key;
+    struct Case {
+        SDL_Scancode code;
+        bool repeat;
+        std::uint32_t keys;
+    } cases[] = {
+        {SDL_SCANCODE_UP, false, bitOf(Key::Up)},       {SDL_SCANCODE_DOWN, false, bitOf(Key::Down)},
+        {SDL_SCANCODE_LEFT, false, bitOf(Key::Left)},   {SDL_SCANCODE_RIGHT, true, bitOf(Key::Right)},  // held: it repeats
+        {SDL_SCANCODE_RETURN, false, bitOf(Key::Enter)}, {SDL_SCANCODE_KP_ENTER, false, bitOf(Key::Enter)},
+        {SDL_SCANCODE_RETURN, true, 0},                 {SDL_SCANCODE_SPACE, false, bitOf(Key::Space)},
+        {SDL_SCANCODE_A, false, 0},                     {SDL_SCANCODE_ESCAPE, false, 0},
+    };
+    for (const auto& c : cases) {
+        key(c.code, c.repeat);
+        ASSERT_TRUE(window->poll(input));
+        EXPECT_EQ(input.keys, c.keys) << SDL_GetScancodeName(c.code) << (c.repeat ? " (repeat)" : "");
+    }
+    // Two presses of one key between two frames are two frames' presses.
+    key(SDL_SCANCODE_RIGHT);
+    key(SDL_SCANCODE_RIGHT);
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_EQ(input.keys, bitOf(Key::Right));
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_EQ(input.keys, bitOf(Key::Right));
+    ASSERT_TRUE(window->poll(input));
+    EXPECT_EQ(input.keys, 0u);
+}
+
+// A gamepad plugged in while the window is open (SDL's virtual one) steers the game; pulled out, it
+// is let go.
+TEST_F(DummyVideoWindow, GamepadsPluggedInSteerTheGame) {
+    using engine::PadButton;
+    // SDL gives a pad's input only to a window with the keyboard's focus, which the dummy driver's never has.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    SDL_Joystick* stick = nullptr;
+    // Polls until the window has opened the pad (it holds it open for us to find).
+    for (int i = 0; i < 100 && !stick; ++i, SDL_Delay(2)) {
+        ASSERT_TRUE(window->poll(input));
+        stick = SDL_JoystickFromInstanceID(id);
+    }
+    ASSERT_NE(stick, nullptr) << "the window did not open the gamepad";
+    auto seen = [&](auto change) -> std::uint32_t {
+        change();
+        std::uint32_t buttons = 0;
+        for (int i = 0; i < 5; ++i, SDL_Delay(2)) {
+            EXPECT_TRUE(window->poll(input));
+            buttons |= input.buttons;
+        }
+        return buttons;
+    };
+    struct Case {
+        const char* what;
+        int button;
+        std::uint32_t pressed;
+    } cases[] = {
+        {"south (A)", SDL_CONTROLLER_BUTTON_A, bitOf(PadButton::South)},
+        {"east (B)", SDL_CONTROLLER_BUTTON_B, bitOf(PadButton::East)},
+        {"Start", SDL_CONTROLLER_BUTTON_START, bitOf(PadButton::Start)},
+        {"d-pad up", SDL_CONTROLLER_BUTTON_DPAD_UP, bitOf(PadButton::Up)},
+        {"d-pad left", SDL_CONTROLLER_BUTTON_DPAD_LEFT, bitOf(PadButton::Left)},
+        {"west (X)", SDL_CONTROLLER_BUTTON_X, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(seen([&] { SDL_JoystickSetVirtualButton(stick, c.button, 1); }), c.pressed) << c.what;
+        EXPECT_EQ(seen([&] { SDL_JoystickSetVirtualButton(stick, c.button, 0); }), 0u) << c.what << " let go";
+    }
+    // The left stick, past half its travel, is a direction; back near the middle, none.
+    EXPECT_EQ(seen([&] { SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 30000); }), bitOf(PadButton::Right));
+    EXPECT_EQ(seen([&] { SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 12000); }), 0u);
+    EXPECT_EQ(seen([&] { SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 0); }), 0u);
+    EXPECT_EQ(seen([&] { SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -30000); }), bitOf(PadButton::Up));
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+
+    // A direction held presses again after a moment, and again, as a held arrow key does.
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
+    int presses = 0;
+    for (Uint32 start = SDL_GetTicks(); SDL_GetTicks() - start < 900; SDL_Delay(5)) {
+        ASSERT_TRUE(window->poll(input));
+        presses += (input.buttons & bitOf(PadButton::Down)) != 0;
+    }
+    EXPECT_GE(presses, 3);
+    EXPECT_LE(presses, 6);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0);
+
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0);
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(window->poll(input));
+    EXPECT_EQ(SDL_JoystickFromInstanceID(id), nullptr) << "the window still holds the gamepad it lost";
+}
+
 TEST_F(DummyVideoWindow, LetterboxedWindowsMapThroughTheBars) {
     SDL_SetWindowSize(sdlWindow, 1000, 800);  // layout 480 x 800 in the middle, bars of 260 px
     SDL_PumpEvents();

@@ -1,5 +1,5 @@
 // The desktop window: SDL video, a renderer (software into the window's memory, or a GPU with
-// vsync), and the pointer and back key from its events.
+// vsync), and the pointer, the back key, the game's keys and gamepads from its events.
 
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +14,7 @@
 #include <stb/stb_image.h>
 
 #include "../QuickTaps.h"
+#include "Gamepads.h"
 #include "SdlRenderer.h"
 
 namespace engine::backends::sdl {
@@ -27,6 +28,7 @@ public:
         : target_(target), owned_(std::make_unique<SdlRenderer>(target, config)), vsync_(vsync),
           drawingName_(std::move(drawingName)), icon_(iconPathFor(config)) {
         renderer_ = owned_.get();
+        gamepads_.start();
     }
 
     Renderer& renderer() override { return *renderer_; }
@@ -54,6 +56,9 @@ public:
         input.pressed = false;
         input.released = false;
         input.back = false;
+        input.keys = pendingKeys_;
+        input.buttons = pendingButtons_;
+        pendingKeys_ = pendingButtons_ = 0;
         functionKeys_ = 0;
         target_->handoff.finish();
         if (!icon_.empty() && !target_->redrawAll) setIcon();  // once the first frame is shown
@@ -73,6 +78,7 @@ public:
                         e.key.keysym.scancode <= SDL_SCANCODE_F12)
                         functionKeys_ |= 1u << (e.key.keysym.scancode - SDL_SCANCODE_F1);
                     if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) toggleFullScreen();
+                    gameKey(e.key, input);
                     break;
                 case SDL_WINDOWEVENT:
                     // The window's picture is gone when it was covered, resized or hidden.
@@ -122,9 +128,11 @@ public:
                     target_->texturesLost = true;
                     break;
                 default:
+                    gamepads_.handle(e, input, pendingButtons_);
                     break;
             }
         }
+        gamepads_.repeat(input, SDL_GetTicks());
         SDL_GetRendererOutputSize(target_->renderer, &input.outputWidth, &input.outputHeight);
         return open;
     }
@@ -138,6 +146,25 @@ private:
         } else if (event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             input.away = false;
         }
+    }
+
+    // The arrows (held, they repeat as the system repeats them), Enter and Space.
+    void gameKey(const SDL_KeyboardEvent& key, InputState& input) {
+        Key k;
+        switch (key.keysym.scancode) {
+            case SDL_SCANCODE_UP: k = Key::Up; break;
+            case SDL_SCANCODE_DOWN: k = Key::Down; break;
+            case SDL_SCANCODE_LEFT: k = Key::Left; break;
+            case SDL_SCANCODE_RIGHT: k = Key::Right; break;
+            case SDL_SCANCODE_RETURN:
+            case SDL_SCANCODE_KP_ENTER: k = Key::Enter; break;
+            case SDL_SCANCODE_SPACE: k = Key::Space; break;
+            default: return;
+        }
+        if (key.repeat && (k == Key::Enter || k == Key::Space)) return;
+        // A second press in one poll is the next frame's, so none is lost.
+        if (input.keys & bitOf(k)) pendingKeys_ |= bitOf(k);
+        else input.keys |= bitOf(k);
     }
 
     // The pointer lets go at `point`, now or, after a press in this same poll, next frame.
@@ -207,6 +234,8 @@ private:
     QuickTaps taps_;
     std::optional<SDL_FingerID> finger_;
     unsigned functionKeys_ = 0;  // bit n - 1 for Fn
+    Gamepads gamepads_;
+    std::uint32_t pendingKeys_ = 0, pendingButtons_ = 0;  // pressed twice in one poll: the next frame's
 };
 
 // Which way to draw: what the user asked for (the option, else SDL_RENDER_DRIVER), else a GPU
