@@ -130,6 +130,21 @@ void CataloguePanel::Update() {
     showCaption();
 }
 
+void CataloguePanel::ScrollTo(GameObject* entry) {
+    GameObject* l = list.get();
+    if (!l || !entry) return;
+    int i = 0;
+    while (i < l->childCount() && l->GetChild(i) != entry) ++i;
+    if (i == l->childCount()) return;
+    // Entry i shows whole while the scroll lies between these two (see layout()).
+    const float atTop = static_cast<float>(i) * kPitch + 0.08f;
+    const float atBottom = atTop + 2 * kEntryHalf - (kListTop - kListBottom);
+    scroll = std::clamp(std::clamp(scroll, atBottom, atTop), 0.0f, maxScroll());
+    velocity = 0;
+    layout();
+    placeThumb();
+}
+
 void CataloguePanel::placeThumb() {
     GameObject* t = thumb.get();
     if (!t) return;

@@ -37,6 +37,8 @@ public:
     void Start() override;
     void Update() override;
     void Close();
+    // Scrolls the list so that `entry` (one of its entries) shows whole.
+    void ScrollTo(engine::GameObject* entry);
     // The furthest the list scrolls: its length beyond the window.
     float maxScroll() const;
 

@@ -40,6 +40,8 @@ struct Input {
         return keyPressed(Key::Enter) || keyPressed(Key::Space) || buttonPressed(PadButton::South);
     }
     static bool startPressed() { return buttonPressed(PadButton::Start); }
+    // The player is on the keys or a gamepad (see Engine::keysInUse).
+    static bool keysInUse() { return Engine::current().keysInUse(); }
 };
 
 struct Screen {

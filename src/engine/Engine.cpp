@@ -625,6 +625,9 @@ void Engine::runRemovals() {
 
 void Engine::step(float realDelta) {
     ++frame_;
+    if (input.keys || input.buttons) keysInUse_ = true;
+    else if (input.pressed || input.pointer.x != lastPointer_.x || input.pointer.y != lastPointer_.y) keysInUse_ = false;
+    lastPointer_ = input.pointer;
     setOutputSize(input.outputWidth, input.outputHeight);
     if (input.away != audioSuspended_) {
         audioSuspended_ = input.away;

@@ -142,6 +142,10 @@ public:
 
     // Input for the coming step, set by the backend or the input script.
     InputState input;
+    // Whether the player is on the keys or a gamepad: from the first of the game's keys or a gamepad's
+    // buttons pressed (not the back key alone: a phone has one) until the pointer next moves or
+    // presses. What only keys steer (a focus ring) shows meanwhile.
+    bool keysInUse() const { return keysInUse_; }
 
     // Camera (orthographic, centred on cameraPosition) and screen. The screen is the picture's size
     // in pixels: the output's, cut to the aspect ratios of the config. It stays as it is while a
@@ -263,6 +267,8 @@ private:
     bool building_ = false;
     int lastId_ = 0;
 
+    bool keysInUse_ = false;
+    Vec3 lastPointer_{0, 0, 0};
     int screenWidth_ = 480, screenHeight_ = 800;
     Size output_{0, 0};  // the latest output size; 0 x 0 before any was given
     float deltaTime_ = 0, smoothDeltaTime_ = 0, smoothedUnscaled_ = 0, unscaledDeltaTime_ = 0;

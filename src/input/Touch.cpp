@@ -69,7 +69,7 @@ std::string boardPos(const Vec2& p) {
 }
 
 // Every swap attempt goes into the state dump: game time, the two board positions, the outcome.
-void logSwap(const Vec2& p1, const Vec2& p2, const char* outcome) {
+void logSwap(const Vec2& p1, const Vec2& p2, const std::string& outcome) {
     char time[32];
     std::snprintf(time, sizeof time, "%.3f", Time::time());
     DumpLog::Record("swaps", std::string(time) + " " + boardPos(p1) + " " + boardPos(p2) + " " + outcome);
@@ -99,39 +99,25 @@ void Touch::Update() {
     if ((ishold || JewelSelected) && selectionStale()) dropSelection();
 
     // 2. Selection and target. A selection outlives the release: drag onto a neighbour or tap it.
-    if (!Editor::down && !isMove && !Menu::ended()) {
+    if (TakesInput()) {
         if (Input::pointerDown() && !ishold && !JewelSelected) {
             Pointer = ObjRef(CheckTouch(Input::pointerPosition()));
-            auto* hit = Pointer.get();
-            if (auto* jewel = isJewelName(hit) ? jewelOf(hit) : nullptr; jewel && jewel->atRest()) {
-                JewelSelected = Pointer;
-                selectedAt_ = jewel->PosMap;
-                addSelectEffect(JewelSelected.get());
-                Pointer.reset();
-                ishold = true;
-            }
+            if (Pick(Pointer.get())) Pointer.reset();
             isCheck = false;
         }
         if (ishold) {
             // No hint while a jewel is selected.
             supportTime = kHeldShowTime;
             removeSupportEffect(SupportObj);
-            ObjPointer = ObjRef(CheckTouch(Input::pointerPosition()));
-            auto* over = ObjPointer.get();
-            // A target still on its way somewhere is not taken yet: swaps go between board positions.
-            const Jewel* target = isJewelName(over) ? jewelOf(over) : nullptr;
-            if (isJewelName(over) && over != JewelSelected.get() && !isCheck && (!target || target->atRest())) {
-                isCheck = true;
-                JewelMatch = ObjPointer;
-                if (DistanceCheck(JewelSelected.get(), JewelMatch.get())) {
-                    WaitToBack(JewelSelected.get(), JewelMatch.get());
-                } else {
-                    RemoveSelectEffect(JewelSelected.get());
-                    JewelSelected.reset();
-                    JewelMatch.reset();
-                    isCheck = false;
-                }
-                ishold = false;
+            // A jewel picked by key waits for the keys: the pointer resting over its neighbour is no
+            // target until it moves.
+            if (!Input::keysInUse()) {
+                ObjPointer = ObjRef(CheckTouch(Input::pointerPosition()));
+                auto* over = ObjPointer.get();
+                // A target still on its way somewhere is not taken yet: swaps go between board positions.
+                const Jewel* target = isJewelName(over) ? jewelOf(over) : nullptr;
+                if (isJewelName(over) && over != JewelSelected.get() && !isCheck && (!target || target->atRest()))
+                    Target(over);
             }
         }
     }
@@ -145,9 +131,9 @@ void Touch::Update() {
         }
     }
 
-    // 4. The back key pauses at once, without the button's look or sound; so does the player looking
-    // away (the page hidden, the window left), so that the play waits for them.
-    if ((Input::backPressed() || Input::focusLost()) && !isPause && !Menu::ended()) {
+    // 4. The back key (and a gamepad's Start) pauses at once, without the button's look or sound; so
+    // does the player looking away (the page hidden, the window left), so that the play waits for them.
+    if ((Input::backPressed() || Input::startPressed() || Input::focusLost()) && !isPause && !Menu::ended()) {
         isPause = true;
         if (auto* ui = PauseUI.get()) ui->SetActive(true);
         Time::setTimeScale(0);
@@ -168,6 +154,36 @@ void Touch::Update() {
         removeSupportEffect(SupportObj);
     }
 }
+
+bool Touch::TakesInput() const { return !Editor::down && !isMove && !Menu::ended(); }
+
+bool Touch::Pick(GameObject* obj) {
+    auto* jewel = isJewelName(obj) ? jewelOf(obj) : nullptr;
+    if (!jewel || !jewel->atRest()) return false;
+    JewelSelected = ObjRef(obj);
+    selectedAt_ = jewel->PosMap;
+    addSelectEffect(obj);
+    ishold = true;
+    return true;
+}
+
+std::string Touch::Target(GameObject* obj) {
+    isCheck = true;
+    JewelMatch = ObjRef(obj);
+    lastAttempt_.clear();
+    if (DistanceCheck(JewelSelected.get(), JewelMatch.get())) {
+        WaitToBack(JewelSelected.get(), JewelMatch.get());
+    } else {
+        RemoveSelectEffect(JewelSelected.get());
+        JewelSelected.reset();
+        JewelMatch.reset();
+        isCheck = false;
+    }
+    ishold = false;
+    return lastAttempt_;
+}
+
+void Touch::Drop() { dropSelection(); }
 
 bool Touch::selectionStale() const {
     const Jewel* jewel = jewelOf(JewelSelected.get());
@@ -244,7 +260,7 @@ void Touch::WaitToBack(GameObject* obj1, GameObject* obj2) {
     };
     const Vec2 p1 = j1 ? j1->PosMap : Vec2(-1, -1), p2 = j2 ? j2->PosMap : Vec2(-1, -1);
     if (j1 && j2 && Sweeps(j1->type, j2->type)) {
-        logSwap(p1, p2, "sweep");
+        logSwap(p1, p2, lastAttempt_ = "sweep");
         // The kind swept is that of the bomb's partner (of two bombs: the bombs).
         StartCoroutine(Editor::DestroyAllType(ObjRef(j1->type == kColourBomb ? obj2 : obj1)));
         JewelSwap(obj1, obj2);
@@ -253,14 +269,14 @@ void Touch::WaitToBack(GameObject* obj1, GameObject* obj2) {
         const bool forward = BackChecker(obj1, obj2);
         const bool backward = BackChecker(obj2, obj1);
         if (forward || backward) {
-            logSwap(p1, p2, "swap");
+            logSwap(p1, p2, lastAttempt_ = "swap");
             // The slide targets are the board positions the two jewels leave.
             JewelSwap(obj1, obj2);
             ListSwap(obj1, obj2);
             j1->JewelProcessing();
             j2->JewelProcessing();
         } else {
-            logSwap(p1, p2, "refused");
+            logSwap(p1, p2, lastAttempt_ = "refused");
             // Refused: both nudge towards each other and come back; nothing changes places.
             j1->PlayMoveAnimation(p2);
             j2->PlayMoveAnimation(p1);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include "board/BoardGrid.h"
@@ -45,6 +46,17 @@ public:
 
     void Awake() override;
     void Update() override;
+    // What the pointer and the keys (BoardCursor) share. Whether a jewel can be picked now: the board
+    // takes input, the cooldown is over and the play goes on.
+    bool TakesInput() const;
+    // Picks `obj` when it is a jewel at rest; true when it is now the selection.
+    bool Pick(engine::GameObject* obj);
+    // The selected jewel against `obj`, as the pointer over it: a swap attempt with a neighbour, and
+    // with any other jewel the selection dropped. What came of it: "swap", "sweep", "refused", or ""
+    // for no attempt.
+    std::string Target(engine::GameObject* obj);
+    // The selection is let go.
+    void Drop();
     engine::GameObject* CheckTouch(engine::Vec3 mouseposition);
     void addSelectEffect(engine::GameObject* obj);
     void RemoveSelectEffect(engine::GameObject* obj);
@@ -73,6 +85,7 @@ private:
     engine::Vec2 selectedAt_{-1, -1};   // where the selected jewel was when it was selected
     std::array<engine::Vec2, 2> hintAt_{};  // where the hint pair's jewels were when it was found
     bool hintStands();
+    std::string lastAttempt_;           // what the last swap attempt came to
     bool selectionStale() const;
     void dropSelection();
     bool botMayPlay() const;

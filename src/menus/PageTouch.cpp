@@ -49,6 +49,20 @@ void PageTouch::TouchProcess() {
     if (Input::backPressed()) SceneManager::LoadScene(backScene());
 }
 
+bool PageTouch::ShowPageOf(GameObject* obj) {
+    GameObject* strip = worldparent.get();
+    while (obj && obj->parent() != strip) obj = obj->parent();
+    if (!obj || !strip) return true;  // not on a page: always in view
+    int page = 0;
+    while (page < strip->childCount() && strip->GetChild(page) != obj) ++page;
+    const int shown = pageIndex();
+    if (page == shown) return true;
+    if (page != shown + 1 && page != shown - 1) return false;
+    ButtonBotSetting(page);
+    slideTo(page);
+    return true;
+}
+
 GameObject* PageTouch::TouchChecker(Vec3 p) {
     Vec3 world = Camera::ScreenToWorldPoint(p);
     return Physics2D::OverlapPoint(Vec2(world.x, world.y));

@@ -25,6 +25,9 @@ public:
     // Marks page `index` in the indicator row.
     virtual void ButtonBotSetting(int index);
     engine::Routine refreshPreMousePosition();
+    // Brings the page that holds `obj` into view, as a swipe to it would: true when it is the page
+    // shown, or the next or previous one (then the strip slides there); false for any other.
+    bool ShowPageOf(engine::GameObject* obj);
 
     void describe(engine::FieldVisitor& v) override;
 

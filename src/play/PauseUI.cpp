@@ -43,7 +43,7 @@ void PauseUI::Update() {
     if (!shownBefore) holdClock();  // every showing stops the clock, not only the first
     shown = true;
     PressAndRelease();
-    if (shownBefore && Input::backPressed() && Touch::isPause) {
+    if (shownBefore && (Input::backPressed() || Input::startPressed()) && Touch::isPause) {
         click();
         resume();
         if (GameObject* b = br.get()) b->localPosition = {0, 0, 0};

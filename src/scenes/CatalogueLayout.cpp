@@ -71,4 +71,29 @@ void cataloguePanel() {
     CataloguePanel::Template = root;
 }
 
+FocusLayer catalogueFocus() {
+    FocusLayer layer;
+    layer.root = [] { return CataloguePanel::Opened.get(); };
+    layer.buttons = [] {
+        std::vector<GameObject*> out;
+        GameObject* panel = CataloguePanel::Opened.get();
+        if (!panel) return out;
+        if (GameObject* list = panel->FindChild("list"))
+            for (int i = 0; i < list->childCount(); ++i) out.push_back(list->GetChild(i));
+        if (GameObject* close = panel->FindChild("moreClose")) out.push_back(close);
+        return out;
+    };
+    layer.press = [](GameObject* b) {
+        if (auto* entry = b->GetComponent<DataObject>()) entry->OnClick();
+        else if (auto* panel = CataloguePanel::Opened.get() ? CataloguePanel::Opened->GetComponent<CataloguePanel>() : nullptr)
+            panel->Close();
+    };
+    layer.reveal = [](GameObject* b) {
+        if (auto* panel = CataloguePanel::Opened.get() ? CataloguePanel::Opened->GetComponent<CataloguePanel>() : nullptr)
+            if (b->GetComponent<DataObject>()) panel->ScrollTo(b);
+        return true;
+    };
+    return layer;
+}
+
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include "menus/FocusRing.h"
 
 namespace game {
 
@@ -6,5 +7,7 @@ namespace game {
 // opens the panel (CataloguePanel::Open). Its loader downloads the catalogue address of the
 // settings (or of --catalogue); call it from the scene's builder.
 void cataloguePanel();
+// The panel's buttons for the keys and a gamepad, while it is open: its entries and its close button.
+FocusLayer catalogueFocus();
 
 }  // namespace game

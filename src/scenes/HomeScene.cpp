@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/Api.h"
+#include "menus/FocusRing.h"
 #include "menus/Home.h"
 #include "menus/Menumove.h"
 #include "menus/Render.h"
@@ -98,7 +99,8 @@ void buildHomeScene(Engine&) {
     auto* music = barButton(bar, "music", "btn_music_on");
     auto* rate = barButton(bar, "rate", "btn_rate");
     auto* sound = barButton(bar, "sound", "btn_sound_on");
-    spriteObject(bar, "emblem", "menu_emblem", {0, 0, 0})->AddComponent<BoxCollider>()->size = {0.9f, 0.9f};
+    auto* emblem = spriteObject(bar, "emblem", "menu_emblem", {0, 0, 0});
+    emblem->AddComponent<BoxCollider>()->size = {0.9f, 0.9f};
 
     auto* controls = Object::Create("Menu");
     auto* menu = controls->AddComponent<Menumove>();
@@ -122,6 +124,29 @@ void buildHomeScene(Engine&) {
 
     noticeLine(2.35f);  // what a tap did, when it is not plain to see
     sceneChange();
+
+    // The keys and a gamepad: the menu's buttons, and the more-games panel over them while it is open.
+    auto* ring = focusRing();
+    FocusLayer buttons;
+    buttons.root = FocusLayer::whileUp(ObjRef(controls));
+    // The bar's buttons while it is open; the emblem opens and closes it.
+    buttons.buttons = [m = Ref<Menumove>(menu), shown = FocusLayer::these({ObjRef(arcade), ObjRef(classic), ObjRef(emblem)}),
+                       bar = FocusLayer::these({ObjRef(sound), ObjRef(rate), ObjRef(music), ObjRef(more)})] {
+        std::vector<GameObject*> all = shown();
+        if (Menumove* menu = m.get(); menu && menu->isMove)
+            for (GameObject* b : bar()) all.push_back(b);
+        return all;
+    };
+    buttons.press = [m = Ref<Menumove>(menu)](GameObject* b) {
+        if (Menumove* menu = m.get()) {
+            menu->holdeffect(b->name);
+            menu->ButtonAction(b->name);
+        }
+    };
+    buttons.first = FocusLayer::startingOn("Arcade");
+    ring->Layers.push_back(buttons);
+    ring->Layers.push_back(catalogueFocus());
+
     audioObjects();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/Api.h"
+#include "menus/FocusRing.h"
 #include "menus/GroupMove.h"
 #include "menus/SelectMapTouch.h"
 #include "progress/WorldData.h"
@@ -86,7 +87,7 @@ void buildMapSelect(Engine& eng) {
 
     auto* canvas = screenCanvas(nullptr, -2);
     auto* header = canvasGroup(canvas, "Header", {0, 5});
-    backButton(header, "btn_back", {-2.4f, -0.65f, 0});
+    auto* back = backButton(header, "btn_back", {-2.4f, -0.65f, 0});
     auto* title = spriteObject(header, "title", "world_title_" + std::to_string(world + 1), {0.35f, -0.7f, 0},
                                {0.82f, 0.82f, 1});
     label(title, "name", kWorldNames[world], {0, 0.05f, 0}, 0.36f);
@@ -102,6 +103,28 @@ void buildMapSelect(Engine& eng) {
 
     noticeLine(2.25f);  // what a tap did, when it is not plain to see
     sceneChange();
+
+    // The keys and a gamepad: the open levels, page by page, and the back button; first the
+    // newest open level of the page shown.
+    FocusLayer buttons;
+    buttons.root = FocusLayer::whileUp(ObjRef(touch->gameObject()));
+    buttons.buttons = [strip = ObjRef(strip), back = ObjRef(back)] {
+        std::vector<GameObject*> all = FocusRing::collidersUnder(strip.get(), {"locked"});
+        if (GameObject* b = back.get()) all.push_back(b);
+        return all;
+    };
+    buttons.press = [t = Ref<SelectMapTouch>(touch)](GameObject* b) {
+        if (SelectMapTouch* touch = t.get()) touch->ClickProcess(b);
+    };
+    buttons.reveal = [t = Ref<SelectMapTouch>(touch)](GameObject* b) { return !t.get() || t->ShowPageOf(b); };
+    buttons.first = [](const std::vector<GameObject*>& all) -> GameObject* {
+        GameObject* newest = nullptr;
+        for (GameObject* b : all)
+            if (b->name.find("level1") != std::string::npos && FocusRing::onScreen(b)) newest = b;
+        return newest ? newest : all.empty() ? nullptr : all.front();
+    };
+    focusRing()->Layers.push_back(buttons);
+
     audioObjects();
 }
 

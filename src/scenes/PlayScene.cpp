@@ -24,8 +24,10 @@
 #include "board/JewelSpawn.h"
 #include "board/Process.h"
 #include "engine/Api.h"
+#include "input/BoardCursor.h"
 #include "input/Touch.h"
 #include "menus/BGScaler.h"
+#include "menus/FocusRing.h"
 #include "menus/MapScaler.h"
 #include "play/EffectTimer.h"
 #include "play/LoseUI.h"
@@ -510,7 +512,15 @@ void buildPlayScene(Engine& eng) {
 
     // Swap input, pause button and back key. It comes before the screens in scene order, so the
     // back key that resumes a play is not also taken as a new pause in the same frame.
-    auto* touch = Object::Create("Touch")->AddComponent<Touch>();
+    auto* touchObj = Object::Create("Touch");
+    auto* touch = touchObj->AddComponent<Touch>();
+    // The keys' and a gamepad's cursor, over the jewels (board positions are its parent's units).
+    auto* cursorLook = spriteObject(board.jewelParent, "BoardCursor", "board_cursor", {3, 4, -2.7f});
+    animator(cursorLook, "board_cursor");
+    cursorLook->SetActive(false);
+    auto* cursor = touchObj->AddComponent<BoardCursor>();
+    cursor->Cursor = ObjRef(cursorLook);
+    cursor->touch = Ref<Touch>(touch);
 
     const Screens screens = makeScreens(layout, templates.goldStar);
     auto* winUI = screens.win->gameObject();
@@ -535,6 +545,26 @@ void buildPlayScene(Engine& eng) {
     game::noticeLine(0.55f);  // a window's messages (a recording kept)
     game::sceneChange();
     game::audioObjects();
+
+    // The keys and a gamepad on the end and pause screens; on the board it is the cursor's.
+    auto* ring = focusRing();
+    auto screenLayer = [](ScreenButtons* screen, const char* first) {
+        FocusLayer layer;
+        layer.root = FocusLayer::whileUp(ObjRef(screen->gameObject()));
+        layer.buttons = FocusLayer::these(screen->Button);
+        layer.press = [s = Ref<ScreenButtons>(screen)](GameObject* b) {
+            if (ScreenButtons* screen = s.get()) {
+                screen->holdeffect(b->name);  // its click; its pressed look is the action's own
+                screen->unSelect();
+                screen->ButtonAction(b->name);
+            }
+        };
+        layer.first = FocusLayer::startingOn(first);
+        layer.startPresses = false;
+        return layer;
+    };
+    ring->Layers = {screenLayer(screens.pause, "resume"), screenLayer(screens.lose, "restart"),
+                    screenLayer(screens.win, "next")};
 
     winUI->SetActive(false);
     loseUI->SetActive(false);

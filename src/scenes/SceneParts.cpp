@@ -4,6 +4,7 @@
 
 #include "menus/BGScaler.h"
 #include "menus/CanvasScale.h"
+#include "menus/FocusRing.h"
 #include "menus/Music.h"
 #include "menus/Notice.h"
 #include "menus/SceneFade.h"
@@ -89,6 +90,19 @@ void audioObjects() {
     soundObj->AddComponent<Sound>()->aclip = {"jewelclr", "boom",     "bliz",  "elec", "unswap", "icecash",
                                               "lockcash", "click", "pass", "fail", "tick",  "star",
                                               "locked"};
+}
+
+FocusRing* focusRing() {
+    auto* holder = Object::Create("FocusRing");
+    auto* ring = holder->AddComponent<FocusRing>();
+    // In world units at the scene's root: the ring goes round a button wherever it is.
+    auto* look = Object::Create("look", holder);
+    animator(look, "focus_ring");
+    for (const char* corner : {"tl", "tr", "bl", "br"}) spriteObject(look, corner, "focus_corner", {0, 0, 0});
+    for (const char* edge : {"top", "bottom", "left", "right"}) spriteObject(look, edge, "focus_edge", {0, 0, 0});
+    look->SetActive(false);
+    ring->Look = ObjRef(look);
+    return ring;
 }
 
 GameObject* background(const std::string& sprite, float z) {

@@ -5,6 +5,8 @@
 
 #include "engine/Api.h"
 
+class FocusRing;
+
 namespace game {
 
 // The game's two text colours: dark ink on light panels, and small light captions.
@@ -35,6 +37,9 @@ void noticeLine(float y);
 void sceneChange();
 // The music and sound players; they survive scene loads, and a second copy removes itself.
 void audioObjects();
+// The ring the keys and a gamepad move between buttons (hidden until they are used); the scene
+// adds its layers of buttons.
+FocusRing* focusRing();
 
 // ---------------------------------------------------------------- fitting the screen
 // Scenes are laid out for 480 x 800 (six by ten units); the camera always shows ten units of

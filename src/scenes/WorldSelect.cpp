@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/Api.h"
+#include "menus/FocusRing.h"
 #include "menus/WorldMove.h"
 #include "menus/WorldTouch.h"
 #include "progress/DataLoader.h"
@@ -61,7 +62,7 @@ void buildWorldSelect(Engine&) {
 
     auto* canvas = screenCanvas(nullptr, -1);
     auto* header = canvasGroup(canvas, "Header", {0, 5});
-    backButton(header, "back", {-2.4f, -0.65f, 0});
+    auto* back = backButton(header, "back", {-2.4f, -0.65f, 0});
     // The title and the dots keep their share of the height, so a tall screen spreads the page out.
     auto* title = spriteObject(canvasGroup(canvas, "Title", {0, 3.1f}), "title", "world_title_1", {0, 0, 0});
     label(title, "name", kWorldNames[0], {0, 0.05f, 0}, 0.36f);
@@ -80,6 +81,24 @@ void buildWorldSelect(Engine&) {
 
     noticeLine(2.1f);  // what a tap did, when it is not plain to see
     sceneChange();
+
+    // The keys and a gamepad: the worlds, page by page, and the back button; first the world shown.
+    FocusLayer buttons;
+    buttons.root = FocusLayer::whileUp(ObjRef(touch->gameObject()));
+    std::vector<ObjRef> worlds = loader->worlds;
+    worlds.push_back(ObjRef(back));
+    buttons.buttons = FocusLayer::these(worlds);
+    buttons.press = [t = Ref<WorldTouch>(touch)](GameObject* b) {
+        if (WorldTouch* touch = t.get()) touch->ClickProcess(b);
+    };
+    buttons.reveal = [t = Ref<WorldTouch>(touch)](GameObject* b) { return !t.get() || t->ShowPageOf(b); };
+    buttons.first = [](const std::vector<GameObject*>& all) -> GameObject* {
+        for (GameObject* b : all)
+            if (b->name.rfind("World", 0) == 0 && FocusRing::onScreen(b)) return b;
+        return all.empty() ? nullptr : all.front();
+    };
+    focusRing()->Layers.push_back(buttons);
+
     audioObjects();
 }
 

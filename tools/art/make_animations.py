@@ -226,6 +226,11 @@ clip("locked_shake", 0.32, {
     "rotation": [[0, 0], [0.05, -3], [0.11, 3], [0.17, -2], [0.32, 0]],
 })
 
+# ---------------------------------------------------------------- keys and gamepads
+
+clip("focus_pulse", 1.2, {"alpha": [[0, 1], [0.6, 0.75], [1.2, 1]]}, loop=True)
+clip("cursor_pulse", 1.0, {"scale": [[0, 1], [0.5, 1.05], [1.0, 1]]}, loop=True)
+
 CONTROLLERS = {
     "jewel": {
         "states": {"10": "jewel_nudge_up", "11": "jewel_nudge_down", "12": "jewel_nudge_left",
@@ -254,6 +259,8 @@ CONTROLLERS = {
     "colorbomb_idle": {"states": {}, "default": "colorbomb_spin"},
     "bar_warning": {"states": {}, "default": "bar_warning"},
     "bar_frame_warning": {"states": {}, "default": "bar_frame_warning"},
+    "focus_ring": {"states": {}, "default": "focus_pulse"},
+    "board_cursor": {"states": {}, "default": "cursor_pulse"},
     # the home menu's logo floats; state 1 makes it shine once
     "home_logo": {"states": {"0": "logo_float", "1": "logo_shine"}, "default": "logo_float"},
 }

@@ -1736,6 +1736,47 @@ def thin_strokes():
     return found
 
 
+# ---------------------------------------------------------------- keys and gamepads
+
+# What shows while the player is on the keys or a gamepad, cool white and teal so it never reads as
+# the gold selection: the board's cursor, four brackets around a cell, and the focus ring of the
+# menus' buttons, drawn round any button from four corners and four stretched edges.
+FOCUS_R = 0.2        # the ring's corner radius, world units
+FOCUS_BOX = 0.28     # the side of a corner piece: the radius and room for the strokes
+
+
+FOCUS_STROKES = ((INK, 12, 0.6), (TEAL[1], 8.5, 1), (TEAL[0], 6, 1), (WHITE, 2.6, 1))
+
+
+def focus_strokes(s, d, cap="round"):
+    for col, w, op in FOCUS_STROKES:
+        s.path(d, fill="none", stroke=col, stroke_width=w, opacity=op, stroke_linecap=cap)
+
+
+def make_focus_pieces():
+    s = Svg(1.1 * STEP, 1.1 * STEP, 100, 100)
+    for sx, sy in ((1, 1), (-1, 1), (1, -1), (-1, -1)):
+        t = f"translate({50 - 44 * sx},{50 - 44 * sy}) scale({sx},{sy})"
+        s.path("M0,26 V6 A6,6 0 0 1 6,0 H26", fill="none", stroke=INK, stroke_width=11, opacity=0.55,
+               stroke_linecap="round", transform=t)
+        s.path("M0,26 V6 A6,6 0 0 1 6,0 H26", fill="none", stroke=TEAL[0], stroke_width=7.5,
+               stroke_linecap="round", transform=t)
+        s.path("M0,26 V6 A6,6 0 0 1 6,0 H26", fill="none", stroke=WHITE, stroke_width=3.5,
+               stroke_linecap="round", transform=t)
+    put("board_cursor", s, (1.1, 1.1))
+
+    # The corner piece: a quarter of the ring, its centre FOCUS_R in from the piece's inner corner.
+    box = FOCUS_BOX * PX
+    r = FOCUS_R * PX
+    s = Svg(box, box)
+    focus_strokes(s, f"M{f(box - r)},{f(box)} A{f(r)},{f(r)} 0 0 1 {f(box)},{f(box - r)}", cap="butt")
+    put("focus_corner", s, (FOCUS_BOX, FOCUS_BOX))
+    # The edge piece: one unit of the ring's straight side, at the height the corner's arc ends.
+    s = Svg(PX, box, stretch=True)
+    focus_strokes(s, f"M0,{f(box - r)} H{f(PX)}", cap="butt")
+    put("focus_edge", s, (1.0, FOCUS_BOX))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for fn in sorted(os.listdir(OUT)):
@@ -1760,6 +1801,7 @@ def main():
     make_logo_splash_icon()
     make_menu_pieces()
     make_notice_plate()
+    make_focus_pieces()
     with open(os.path.join(OUT, "manifest.json"), "w") as fh:   # one sprite a line
         rows = [f'  {json.dumps(n)}: {json.dumps(SPRITES[n], separators=(", ", ": "))}' for n in sorted(SPRITES)]
         fh.write('{\n "sprites": {\n' + ",\n".join(rows) + "\n }\n}\n")
