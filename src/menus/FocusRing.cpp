@@ -114,7 +114,12 @@ std::vector<GameObject*> FocusRing::candidates(const FocusLayer& layer) const {
 void FocusRing::Update() {
     const FocusLayer* layer = top();
     const int index = layer ? static_cast<int>(layer - Layers.data()) : -1;
-    if (index != layer_) Focused.reset();  // a new layer starts on its own first button
+    if (index != layer_) {
+        // A layer coming up starts where the ring last was on it, else on its own first button.
+        remembered_.resize(Layers.size());
+        if (layer_ >= 0 && layer_ < static_cast<int>(remembered_.size())) remembered_[layer_] = Focused;
+        Focused = index >= 0 ? remembered_[index] : ObjRef();
+    }
     layer_ = index;
     const bool shown = layer && Input::keysInUse();
     if (!shown) {

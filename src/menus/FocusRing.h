@@ -67,5 +67,6 @@ private:
     void draw(bool shown);
 
     int layer_ = -1;        // the layer the ring moved in last frame
+    std::vector<ObjRef> remembered_;  // where it was on each layer
     bool wasShown_ = false; // the ring was up last frame: only then do keys move and press
 };

@@ -12,6 +12,7 @@
 #include "engine/Api.h"
 #include "engine/WebRequest.h"
 #include "engine/backends/Backends.h"
+#include "menus/FocusRing.h"
 #include "support/LoopbackServer.h"
 #include "support/PlayDriver.h"
 #include "support/TestImages.h"
@@ -94,6 +95,48 @@ struct CatalogueTest : ::testing::Test {
         driver.frames(1);
     }
 };
+
+// The keys and a gamepad: "more" pressed from the ring opens the panel, whose entries and close
+// button the ring then moves between, the list scrolling to show the entry it is on.
+TEST_F(CatalogueTest, TheKeysGoThroughTheListScrollingItAndCloseThePanel) {
+    std::string games;
+    for (int i = 1; i <= 8; ++i)
+        games += (i > 1 ? "," : "") + entryJson(i, "Game " + std::to_string(i), "https://store.test/" + std::to_string(i), "");
+    server.route("/games.json", {200, "{\"datas\": [" + games + "]}", "application/json"});
+    Settings::SetString(CatalogueAddress::kKey, server.url("/games.json"));
+    driver.loadScene("HomeScene");
+    driver.seconds(1);
+    auto* ring = driver.find("FocusRing")->GetComponent<FocusRing>();
+    auto focused = [&] { return ring->Focused && ring->Look->activeInHierarchy() ? ring->Focused->name : ""; };
+    auto key = [&](Key k) {
+        driver.eng->input.keys |= bitOf(k);
+        driver.frames(1);
+    };
+    key(Key::Down);
+    for (int i = 0; i < 8 && focused() != "more"; ++i) key(focused() == "classic" || focused() == "Arcade" ? Key::Down : Key::Right);
+    ASSERT_EQ(focused(), "more");
+    key(Key::Enter);
+    ASSERT_TRUE(runUntil([&] { return loaded(); }));
+    driver.frames(2);
+    ASSERT_EQ(entries().size(), 8u);
+    EXPECT_EQ(focused(), "moreClose") << "while the list loads, the close button is the panel's one button";
+    auto* list = panel()->FindChild("list");
+    key(Key::Down);
+    EXPECT_EQ(ring->Focused.get(), list->GetChild(0));
+    for (int i = 0; i < 7; ++i) key(Key::Down);
+    EXPECT_EQ(ring->Focused.get(), list->GetChild(7));
+    EXPECT_GT(panel()->GetComponent<CataloguePanel>()->scroll, 0) << "the list did not scroll to the entry";
+    EXPECT_TRUE(list->GetChild(7)->activeSelf()) << "the entry the ring is on is not shown";
+    key(Key::Enter);
+    driver.frames(2);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://store.test/8"})) << "the entry was not pressed";
+    for (int i = 0; i < 9; ++i) key(Key::Up);
+    EXPECT_EQ(focused(), "moreClose");
+    key(Key::Enter);
+    driver.frames(2);
+    EXPECT_FALSE(CataloguePanel::IsOpen());
+    EXPECT_EQ(focused(), "more") << "back on the menu's buttons";
+}
 
 TEST_F(CatalogueTest, EntriesComeInDocumentOrderTitlesAtOnceIconsLater) {
     LoopbackServer::Response slowIcon{200, pngBytes(64, 64), "image/png"};
