@@ -30,7 +30,7 @@ private:
 };
 
 // What the window says for a second when F9 has kept the session; the log names the file.
-constexpr const char* kRecordingSaved = "Recording saved";
+constexpr const char* kRecordingSaved = engine::N_("Recording saved");
 
 // F9: the recent session, kept in the data folder for a bug report. Returns what the window says.
 std::string keepRecording(const engine::Recorder& recorder, engine::Engine& eng, const std::string& dataDir) {
@@ -38,7 +38,7 @@ std::string keepRecording(const engine::Recorder& recorder, engine::Engine& eng,
     std::string path = newRecordingPath(dataDir, error);
     if (path.empty() || !recorder.saveRing(eng, path, error)) {
         engine::Log::Error("could not keep the recording: " + error);
-        return "F9: could not keep the recording (see the log)";
+        return engine::tr("F9: could not keep the recording (see the log)");
     }
     const std::string frames = std::to_string(recorder.ringFrames()) + " frames";
     if (recorder.ringFirstFrame() == 1) {
@@ -107,7 +107,7 @@ std::optional<float> FrameLoop::readInput(std::uint64_t next) {
         dt = pacer_->frameTime();
         if (s.recorder && s.window->functionKey(9)) {
             notice_ = keepRecording(*s.recorder, eng_, s.dataDir);
-            if (notice_ == kRecordingSaved) eng_.showNotice(notice_, 1);  // over the scene, for a second
+            if (notice_ == kRecordingSaved) eng_.showNotice(engine::tr(kRecordingSaved), 1);  // over the scene, for a second
             else noticeUntil_ = pacer_->frameStart() + 4;                 // what went wrong, in the corner, to be read
         }
     }

@@ -289,6 +289,12 @@ std::vector<GameObject*> Engine::sceneObjects() const {
     return out;
 }
 
+std::vector<GameObject*> Engine::templateObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& t : templates_) collect(t.get(), out);
+    return out;
+}
+
 namespace {
 // The first active object in scene order for which `match` holds; inactive subtrees are skipped.
 // A walk of the tree rather than of the frame lists, so it may be used in the middle of a pass.

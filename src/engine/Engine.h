@@ -122,6 +122,7 @@ public:
     void keepOnLoad(GameObject* obj);
     GameObject* find(std::string_view name) const;  // active objects of the scene only
     std::vector<GameObject*> sceneObjects() const;  // depth-first, scene order, all states
+    std::vector<GameObject*> templateObjects() const;  // the templates' trees, depth-first
 
     // Scenes
     using SceneBuilder = std::function<void(Engine&)>;

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/Translations.h"
+
 // A short line near the bottom of the screen that tells the player what a tap did, or why it did
 // nothing ("Could not open the store page", "Win level 12 to open"). The engine draws it over the
 // scene for a moment; a line shown again while up starts its time afresh. Every line the game shows
@@ -17,11 +19,13 @@ public:
     static void SayFailedOpens();
 
     // What the player sees, by occasion.
-    static std::string StorePageFailed() { return "Could not open the store page"; }
+    static std::string StorePageFailed() { return engine::tr("Could not open the store page"); }
     static std::string LockedLevel(int previousLevel) {
-        return "Win level " + std::to_string(previousLevel) + " to open";
+        // TRANSLATORS: said when a locked level is tapped: the level before it opens it
+        return engine::fill(engine::tr("Win level {level} to open"), {{"level", std::to_string(previousLevel)}});
     }
     static std::string LockedWorld(const std::string& previousWorld) {
-        return "Win level 99 of " + previousWorld + " to open";
+        // TRANSLATORS: said when a locked world is tapped; {world} is the world before it, by name
+        return engine::fill(engine::tr("Win level 99 of {world} to open"), {{"world", previousWorld}});
     }
 };

@@ -69,8 +69,9 @@ void buildHomeScene(Engine&) {
     auto* middle = canvasGroup(canvas, "Middle", {0, 0});
     growOnTallScreens(middle, 1.2f);  // the band stays inside the width
     auto* card = spriteObject(middle, "card", "menu_card", {0, -0.55f, 0}, {4.4f, 1, 1});
-    auto* arcade = bigButton(middle, "Arcade", "btn_arcade", "Arcade", 0.1f);
-    auto* classic = bigButton(middle, "classic", "btn_classic", "Classic", -1.2f);
+    // TRANSLATORS: the home menu's two big buttons: the levels, and the endless mode
+    auto* arcade = bigButton(middle, "Arcade", "btn_arcade", tr("Arcade"), 0.1f);
+    auto* classic = bigButton(middle, "classic", "btn_classic", tr("Classic"), -1.2f);
 
     // The slide-out bar, laid out from its left end, a little smaller than the other buttons. Open,
     // it runs from the emblem to the tab that caps its right end, centred on the screen.

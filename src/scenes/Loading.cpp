@@ -25,7 +25,7 @@ void buildLoading(Engine&) {
     auto* middle = canvasGroup(canvas, "Splash", {0, 0});
     spriteObject(middle, "emblem", "splash_logo", {0, 0.7f, 0});
     label(middle, "name", "Lodestar", {0, -1.95f, 0}, 0.95f);
-    label(middle, "tagline", "Follow the star", {0, -2.75f, 0}, 0.34f, kCaption);
+    label(middle, "tagline", tr("Follow the star"), {0, -2.75f, 0}, 0.34f, kCaption);
     auto* bottom = canvasGroup(canvas, "Maker", {0, -5});
     label(bottom, "maker", "Lodestar Games", {0, 0.55f, 0}, 0.26f, kCaption);
 

@@ -165,7 +165,7 @@ GameObject* makeNoMoveSign(Engine& eng) {
     auto* t = overBoard(eng.createTemplate("NoMove"), {0, -0.4f, -6});
     t->AddComponent<SpriteDisplay>()->sprite = "nomove_sign";
     animator(t, "nomove_sign");
-    label(t, "text", "No more moves!", {0, -0.05f, -0.1f}, 0.42f, kInk);
+    label(t, "text", tr("No more moves!"), {0, -0.05f, -0.1f}, 0.42f, kInk);
     return t;
 }
 
@@ -186,7 +186,8 @@ std::vector<ObjRef> makeBanner(Engine& eng) {
     auto* word = overBoard(eng.createTemplate("LevelBanner"), {0, 0.75f, -5});
     word->AddComponent<SpriteDisplay>()->sprite = "level_banner";
     animator(word, "level_banner");
-    label(word, "text", "Level", {0, 0.02f, -0.1f}, 0.55f, kInk);
+    // TRANSLATORS: the banner as a level starts, over its number; also the top bar's caption
+    label(word, "text", tr("Level"), {0, 0.02f, -0.1f}, 0.55f, kInk);
 
     auto* number = overBoard(eng.createTemplate("LevelNumber"), {0, -0.35f, -5});
     animator(number, "level_banner");
@@ -203,15 +204,19 @@ std::vector<ObjRef> makeGoalCards(Engine& eng) {
         auto* t = overBoard(eng.createTemplate(name), {0, -1.6f, -5});
         t->AddComponent<SpriteDisplay>()->sprite = "goal_card";
         animator(t, "goal_card");
-        label(t, "first", first, {-1.85f, 0.3f, -0.1f}, 0.3f, kInk, -1);
-        label(t, "second", second, {-1.85f, -0.32f, -0.1f}, 0.3f, kInk, -1);
+        label(t, "first", tr(first), {-1.85f, 0.3f, -0.1f}, 0.3f, kInk, -1);
+        label(t, "second", tr(second), {-1.85f, -0.32f, -0.1f}, 0.3f, kInk, -1);
         for (auto& [sprite, at] : pictures) spriteObject(t, sprite, sprite, {at.x, at.y, -0.1f}, {at.z, at.z, 1});
         return ObjRef(t);
     };
-    return {card("GoalCard", "Clear every tile,", "then bring the star down",
+    // TRANSLATORS: the goal card as a level starts, two lines beside their pictures (a tile; the
+    // star with an arrow down); the sentence runs on from the first to the second.
+    return {card("GoalCard", N_("Clear every tile,"), N_("then bring the star down"),
                  {{"cell_layer_2", {-2.3f, 0.32f, 0.8f}}, {"star_jewel", {-2.38f, -0.32f, 0.7f}},
                   {"hud_arrow_down", {-2.06f, -0.34f, 0.9f}}}),
-            card("ClassicGoalCard", "Fill the bar to level up,", "play on while moves are left",
+            // TRANSLATORS: the goal card of classic mode, two lines beside their pictures (the bar's
+            // target; a jewel).
+            card("ClassicGoalCard", N_("Fill the bar to level up,"), N_("play on while moves are left"),
                  {{"hud_target", {-2.3f, 0.32f, 1.2f}}, {"jewel_2", {-2.3f, -0.32f, 0.75f}}})};
 }
 
@@ -260,11 +265,13 @@ GameObject* makeGoldStar(Engine& eng) {
 void makeWinUI(WinUI* win, GameObject* goldStar) {
     auto* ui = content(win);
     animator(ui, "panel_open");
-    label(ui, "scoreCaption", "Score", {0, 0.15f, -0.1f}, 0.26f, kInk);
+    label(ui, "scoreCaption", tr("Score"), {0, 0.15f, -0.1f}, 0.26f, kInk);
     win->text.push_back(label(ui, "score", "", {0, -0.25f, -0.1f}, 0.5f, kInk));
-    label(ui, "bestCaption", "Best", {-1.1f, -0.85f, -0.1f}, 0.22f, kInk);
+    // TRANSLATORS: the best score of a level, or of classic mode
+    label(ui, "bestCaption", tr("Best"), {-1.1f, -0.85f, -0.1f}, 0.22f, kInk);
     win->text.push_back(label(ui, "best", "", {-1.1f, -1.15f, -0.1f}, 0.3f, kInk));
-    label(ui, "bonusCaption", "Time bonus", {1.1f, -0.85f, -0.1f}, 0.22f, kInk);
+    // TRANSLATORS: the win screen's points for the seconds left
+    label(ui, "bonusCaption", tr("Time bonus"), {1.1f, -0.85f, -0.1f}, 0.22f, kInk);
     win->text.push_back(label(ui, "bonus", "", {1.1f, -1.15f, -0.1f}, 0.3f, kInk));
     // The three star places, and the parent of the stars copied in for each star earned. A
     // star is copied one unit to the right of its place, so the parent sits one unit left.
@@ -282,9 +289,9 @@ void makeLoseUI(LoseUI* lose) {
     auto* ui = content(lose);
     animator(ui, "panel_open");
     // The title says why the play ended; under it, what it still lacked or how far it came.
-    label(ui, "scoreCaption", "Score", {0, 0.75f, -0.1f}, 0.26f, kInk);
+    label(ui, "scoreCaption", tr("Score"), {0, 0.75f, -0.1f}, 0.26f, kInk);
     lose->text.push_back(label(ui, "score", "", {0, 0.3f, -0.1f}, 0.5f, kInk));
-    label(ui, "bestCaption", "Best", {0, -0.4f, -0.1f}, 0.24f, kInk);
+    label(ui, "bestCaption", tr("Best"), {0, -0.4f, -0.1f}, 0.24f, kInk);
     lose->text.push_back(label(ui, "best", "", {0, -0.75f, -0.1f}, 0.34f, kInk));
     lose->text.push_back(label(ui, "message", "", {0, 1.45f, -0.1f}, 0.28f, kInk));
 }
@@ -293,10 +300,12 @@ void makePauseUI(PauseUI* pause) {
     auto* ui = content(pause);
     // What is paused: the level within its world, or the classic game's level.
     const int L = MapLoader::MapPlayer.Level;
-    const std::string what = MapLoader::Mode == 1 ? "Level " + std::to_string((L - 1) % 99 + 1)
-                                                  : "Classic, level " + std::to_string(L);
+    const std::string what =
+        MapLoader::Mode == 1 ? fill(tr("Level {level}"), {{"level", std::to_string((L - 1) % 99 + 1)}})
+                             : fill(tr("Classic, level {level}"), {{"level", std::to_string(L)}});
     label(ui, "level", what, {0, 1.1f, -0.1f}, 0.46f, kInk);
-    label(ui, "message", "Take a breath", {0, 0.2f, -0.1f}, 0.32f, kInk);
+    // TRANSLATORS: the pause screen's line under the level
+    label(ui, "message", tr("Take a breath"), {0, 0.2f, -0.1f}, 0.32f, kInk);
     pause->pauseUI = ObjRef(pause->gameObject());
     pause->br = ObjRef(ui);
 }
@@ -409,11 +418,11 @@ TopBarParts makeTopBar(const PlayLayout& layout) {
     top->localScale = {k, k, 1};
     t.menu = top->AddComponent<Menu>();
     spriteObject(top, "bar", "top_bar", {0, 4.3f, 0}, {1 / k, 1, 1});
-    label(top, "levelCaption", "Level", {-2.35f, 4.78f, -0.1f}, 0.2f, kCaption);
+    label(top, "levelCaption", tr("Level"), {-2.35f, 4.78f, -0.1f}, 0.2f, kCaption);
     t.levelText = label(top, "level", "1", {-2.35f, 4.38f, -0.1f}, 0.46f);
-    label(top, "scoreCaption", "Score", {-0.55f, 4.78f, -0.1f}, 0.2f, kCaption);
+    label(top, "scoreCaption", tr("Score"), {-0.55f, 4.78f, -0.1f}, 0.2f, kCaption);
     t.scoreText = label(top, "score", "0", {-0.55f, 4.38f, -0.1f}, 0.42f);
-    label(top, "bestCaption", "Best", {1.2f, 4.78f, -0.1f}, 0.2f, kCaption);
+    label(top, "bestCaption", tr("Best"), {1.2f, 4.78f, -0.1f}, 0.2f, kCaption);
     t.bestText = label(top, "best", "0", {1.2f, 4.38f, -0.1f}, 0.34f);
 
     // The bar's frame, and the fill whose sprite sits on a child half a sprite to the right, so
@@ -457,13 +466,13 @@ struct Screens {
 
 Screens makeScreens(const PlayLayout& layout, GameObject* goldStar) {
     Screens s;
-    s.win = makeScreenPanel<WinUI>("WinUI", "panel_win", "Level complete!", 0.44f, {"menu", "restart", "next"});
+    s.win = makeScreenPanel<WinUI>("WinUI", "panel_win", tr("Level complete!"), 0.44f, {"menu", "restart", "next"});
     makeWinUI(s.win, goldStar);
     // A level is lost on time; a classic game when no move is left.
-    s.lose = makeScreenPanel<LoseUI>("LoseUI", "panel_lose", MapLoader::Mode == 1 ? "Time's up!" : "No more moves",
+    s.lose = makeScreenPanel<LoseUI>("LoseUI", "panel_lose", MapLoader::Mode == 1 ? tr("Time's up!") : tr("No more moves"),
                                      0.48f, {"menu", "restart"});
     makeLoseUI(s.lose);
-    s.pause = makeScreenPanel<PauseUI>("PauseUI", "panel_pause", "Paused", 0.5f, {"menu", "resume", "restart"});
+    s.pause = makeScreenPanel<PauseUI>("PauseUI", "panel_pause", tr("Paused"), 0.5f, {"menu", "resume", "restart"});
     makePauseUI(s.pause);
     const float k = layout.barInGroup();
     for (Behaviour* screen : std::initializer_list<Behaviour*>{s.win, s.lose, s.pause})
@@ -500,7 +509,7 @@ void buildPlayScene(Engine& eng) {
     // The classic level-up: a banner over the board while it clears for the next level.
     auto* levelUp = spriteObject(board.fit, "LevelUp", "level_banner", {0, 0.3f - kBoardCentreY, -5});
     animator(levelUp, "level_banner");
-    label(levelUp, "text", "Level up!", {0, 0.02f, -0.1f}, 0.5f, kInk);
+    label(levelUp, "text", tr("Level up!"), {0, 0.02f, -0.1f}, 0.5f, kInk);
     top.hud->LevelUp = ObjRef(levelUp);
 
     loader->BackGround = Ref<SpriteDisplay>(background->GetComponent<SpriteDisplay>());

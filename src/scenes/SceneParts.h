@@ -28,8 +28,8 @@ engine::GameObject* backButton(engine::GameObject* parent, const std::string& na
 // A row of page dots ("PageDots", one child a page) centred at height y, half a unit apart; the
 // first page's is gold. The selection controllers change which one shows the current page.
 engine::GameObject* pageDots(engine::GameObject* parent, int pages, float y);
-// The three worlds' names, by world index.
-inline const char* const kWorldNames[] = {"Dawn Meadow", "Deep Sea", "Night Sky"};
+// The three worlds' names, by world index (in English: tr() them where they are shown).
+inline const char* const kWorldNames[] = {engine::N_("Dawn Meadow"), engine::N_("Deep Sea"), engine::N_("Night Sky")};
 // Where this scene shows the notice line (see Notice): at height y above the bottom edge at
 // 480 x 800 (on other screens it keeps that share of the height), fitted to the width.
 void noticeLine(float y);

@@ -65,7 +65,7 @@ void buildWorldSelect(Engine&) {
     auto* back = backButton(header, "back", {-2.4f, -0.65f, 0});
     // The title and the dots keep their share of the height, so a tall screen spreads the page out.
     auto* title = spriteObject(canvasGroup(canvas, "Title", {0, 3.1f}), "title", "world_title_1", {0, 0, 0});
-    label(title, "name", kWorldNames[0], {0, 0.05f, 0}, 0.36f);
+    label(title, "name", tr(kWorldNames[0]), {0, 0.05f, 0}, 0.36f);
 
     // One dot per world page; the current page's is gold.
     auto* footer = canvasGroup(canvas, "Footer", {0, -3.7f});
@@ -77,7 +77,7 @@ void buildWorldSelect(Engine&) {
     touch->botButtonSprite = {"page_dot_other", "page_dot_current"};
     touch->title = ObjRef(title);
     for (int w = 1; w <= 3; ++w) touch->titlesprite.push_back("world_title_" + std::to_string(w));
-    touch->titlename.assign(std::begin(kWorldNames), std::end(kWorldNames));
+    for (const char* name : kWorldNames) touch->titlename.push_back(tr(name));
 
     noticeLine(2.1f);  // what a tap did, when it is not plain to see
     sceneChange();
