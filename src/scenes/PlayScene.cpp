@@ -293,7 +293,7 @@ void makeLoseUI(LoseUI* lose) {
     lose->text.push_back(label(ui, "score", "", {0, 0.3f, -0.1f}, 0.5f, kInk));
     label(ui, "bestCaption", tr("Best"), {0, -0.4f, -0.1f}, 0.24f, kInk);
     lose->text.push_back(label(ui, "best", "", {0, -0.75f, -0.1f}, 0.34f, kInk));
-    lose->text.push_back(label(ui, "message", "", {0, 1.45f, -0.1f}, 0.28f, kInk));
+    lose->text.push_back(label(ui, "message", "", {0, 1.45f, -0.1f}, 0.25f, kInk));  // its longest lines fill the panel
 }
 
 void makePauseUI(PauseUI* pause) {

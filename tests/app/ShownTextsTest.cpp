@@ -158,6 +158,7 @@ TEST_F(ShownTexts, EveryTextShownIsTheTemplatesThroughTheLookup) {
     d.startLevel("t7_plain", 1, swapBoard());
     settle(d);
     removeAllMoves();
+    touch()->removeSupportEffect(touch()->SupportObj);  // the hint found before is no move now
     d.seconds(8);
     look("a level with no move left");
     MapLoader::time = 0.01f;
@@ -174,6 +175,7 @@ TEST_F(ShownTexts, EveryTextShownIsTheTemplatesThroughTheLookup) {
     d.back();
     d.frames(2);
     removeAllMoves();
+    touch()->removeSupportEffect(touch()->SupportObj);  // the hint found before is no move now
     d.seconds(8);
     look("classic mode lost");
 

@@ -84,7 +84,7 @@ std::vector<std::string> catalogueLanguages(const std::string& folder) {
 }
 
 std::unique_ptr<Translations> openTranslations(const std::string& folder, const std::string& language) {
-    if (language.empty() || languageCode(language) != language) return std::make_unique<English>();
+    if (language.empty() || language == "en" || languageCode(language) != language) return std::make_unique<English>();
     const std::string file = folder + "/" + language + "/LC_MESSAGES/" + kDomain + ".mo";
     std::string error;
     auto bytes = readDataFile(file, MoCatalogue::kMaxBytes, error);
