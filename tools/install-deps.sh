@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running Lodestar need (DejaVu is the
-# font text falls back to when the game's own font cannot be opened).
+# font text falls back to when the game's own font cannot be opened; gettext compiles the
+# translations and makes their template).
 # Runs apt-get only for what is missing; as a normal user it prints the command to run instead.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libstb-dev libvorbis-dev
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  gettext
   python3
   fonts-dejavu-core
 )
