@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_level_file fuzz_start_position fuzz_input_script fuzz_recording fuzz_level_store fuzz_catalogue fuzz_svg_art)
+[[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_level_file fuzz_start_position fuzz_input_script fuzz_recording fuzz_level_store fuzz_catalogue fuzz_svg_art fuzz_translations)
 
 tools/install-deps.sh --fuzz
 cmake --preset fuzz >/dev/null
