@@ -8,4 +8,4 @@ cmake --preset web >/dev/null
 cmake --build --preset web
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 cd tests/web
-timeout 600 node --test --test-reporter=tap browser.test.mjs  # one "ok" or "not ok" line a test
+timeout 900 node --test --test-reporter=tap browser.test.mjs keys.test.mjs  # one "ok" or "not ok" line a test

@@ -64,11 +64,12 @@ struct Fit : ::testing::TestWithParam<std::tuple<const char*, std::pair<int, int
         progress_test::storeProgress();
     }
 
-    // The world box a text item is drawn in.
+    // The world box a text item is drawn in. A browser draws the same font a little wider than the
+    // game's own text drawing (its kerning and hinting): 4 % more is allowed for.
     Box textBox(const DrawItem& t) {
         const auto raster = font->render(t.text, kProbe, t.align);
         const float unit = std::fabs(t.size.y) / static_cast<float>(font->lineHeight(kProbe));
-        const float w = static_cast<float>(raster.width) * unit, h = static_cast<float>(raster.height) * unit;
+        const float w = 1.04f * static_cast<float>(raster.width) * unit, h = static_cast<float>(raster.height) * unit;
         const float left = t.align < 0 ? t.center.x : t.align > 0 ? t.center.x - w : t.center.x - w / 2;
         return {left, left + w, t.center.y - h / 2, t.center.y + h / 2};
     }

@@ -2,11 +2,12 @@
 """Finishes the web build's site around the compiled game (index.js, index.wasm).
 
     make_site.py --site DIR --resources DIR --font FILE --mp3 DIR --page FILE --worker FILE
-                 --manifest FILE --first PATH... [--copy FILE...]
+                 --manifest FILE --first PATH... [--copy FILE...] [--locale DIR]
 
 Writes into the site folder:
   index.data          the first data package: what the first frames need (--first, paths under
-                      Resources, and the font cut to the characters the game draws)
+                      Resources, the font cut to the characters the game draws, and the
+                      translations, --locale, under /locale)
   more.data           the rest of the data but the sounds, fetched after the first frame
   sounds-ogg.data     the sounds as Ogg Vorbis, and sounds-mp3.data the same from the same masters
                       as MP3 (--mp3), for browsers that decode no Vorbis; the page takes one
@@ -73,6 +74,9 @@ def make_packages(args):
         if rel not in everything:
             sys.exit(f'make_site: {rel} is not in {args.resources}')
     first = [entry(rel) for rel in args.first] + [('/Resources/Fonts/game.ttf', read(args.font))]
+    # The translations' catalogues: the first frames' texts are in the player's language.
+    if args.locale:
+        first += [('/locale/' + rel, read(os.path.join(args.locale, rel))) for rel in resource_files(args.locale)]
     more = [entry(rel) for rel in everything
             if web_data(rel) and rel not in args.first and not rel.startswith('Sounds/')]
     ogg = [entry(rel) for rel in everything if rel.startswith('Sounds/') and rel.endswith('.ogg')]
@@ -108,6 +112,7 @@ def main():
         p.add_argument(option, required=True)
     p.add_argument('--first', nargs='+', required=True)
     p.add_argument('--copy', nargs='*', default=[])
+    p.add_argument('--locale', help='the compiled translations (<code>/LC_MESSAGES/lodestar.mo), into the first package')
     p.add_argument('--screenshots', help='folder of pictures of the game, put on the site for its metadata')
     args = p.parse_args()
     site = args.site

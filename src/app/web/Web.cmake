@@ -43,7 +43,7 @@ add_library(lodestar_backends STATIC ${LODESTAR_WEB_BACKEND_SOURCES})
 target_link_libraries(lodestar_backends PUBLIC lodestar_engine)
 
 # The program: index.js and index.wasm. The page (index.html) downloads them and the data itself.
-add_executable(lodestar src/app/web/WebMain.cpp src/app/CommandLine.cpp)
+add_executable(lodestar src/app/web/WebMain.cpp src/app/CommandLine.cpp src/app/GameLanguage.cpp)
 target_link_libraries(lodestar PRIVATE lodestar_game lodestar_backends)
 set_target_properties(lodestar PROPERTIES
   OUTPUT_NAME index SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${LODESTAR_WEB_SITE}
@@ -66,8 +66,9 @@ set_property(TARGET lodestar PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env 
 # and gzip.
 find_program(LODESTAR_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
-# The font cut to what the game draws, and what translations to come will: every Latin-1 and Latin
-# Extended-A letter, the typographic punctuation, the euro and the minus.
+# The font cut to what the game draws in every language it speaks: every Latin-1 and Latin
+# Extended-A letter, the typographic punctuation, the euro and the minus. CataloguesTest reads these
+# ranges and holds every translation to them.
 set(LODESTAR_WEB_FONT ${CMAKE_BINARY_DIR}/font/game.ttf)
 add_custom_command(OUTPUT ${LODESTAR_WEB_FONT}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/font
@@ -107,8 +108,9 @@ add_custom_command(OUTPUT ${LODESTAR_WEB_SITE}/index.html ${LODESTAR_WEB_SITE}/s
           --worker ${CMAKE_SOURCE_DIR}/src/app/web/sw.js
           --manifest ${CMAKE_SOURCE_DIR}/src/app/web/manifest.webmanifest
           --first ${LODESTAR_WEB_FIRST} --copy ${LODESTAR_WEB_LICENCES}
-          --screenshots ${CMAKE_SOURCE_DIR}/packaging/screenshots
-  DEPENDS lodestar ${LODESTAR_WEB_FONT} ${LODESTAR_MP3_SOUNDS} ${LODESTAR_RESOURCE_FILES} ${LODESTAR_WEB_PAGE_FILES}
+          --screenshots ${CMAKE_SOURCE_DIR}/packaging/screenshots --locale ${LODESTAR_LOCALE_DIR}
+  DEPENDS lodestar translations ${LODESTAR_CATALOGUES} ${LODESTAR_WEB_FONT} ${LODESTAR_MP3_SOUNDS}
+          ${LODESTAR_RESOURCE_FILES} ${LODESTAR_WEB_PAGE_FILES}
           ${LODESTAR_WEB_LICENCES} ${LODESTAR_SCREENSHOTS} ${CMAKE_SOURCE_DIR}/tools/web/make_site.py
   COMMENT "Making the site: data packages, page, service worker, compressed copies")
 add_custom_target(lodestar_site ALL DEPENDS ${LODESTAR_WEB_SITE}/index.html)

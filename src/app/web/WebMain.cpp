@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "app/GameLanguage.h"
 #include "engine/AnimationLibrary.h"
 #include "engine/FramePacer.h"
 #include "engine/Api.h"
@@ -54,7 +55,8 @@ bool ready() {
     int pending = lodestar_assets_pending(&total);
     if (pending <= 0) return true;
     float done = total > 0 ? static_cast<float>(total - pending) / static_cast<float>(total) : 0.0f;
-    lodestar_page_progress("Preparing the jewels", done);
+    // TRANSLATORS: the page's line while the art is made, before the first frame
+    lodestar_page_progress(engine::tr("Preparing the jewels").c_str(), done);
     return false;
 }
 
@@ -184,6 +186,13 @@ int main(int argc, char** argv) {
     eng.setPlatform(engine::backends::createPlatform());
     eng.downloads().setDownloader(engine::backends::createDownloader());
     eng.setAudio(engine::backends::createAudio(config.resourcesDir + "/Sounds"));
+
+    // The texts in the language the page's address, the setting or the browser asks for.
+    char languages[256] = {0};
+    lodestar_browser_languages(languages, sizeof languages);
+    cl->launch.systemLanguage = languages;
+    eng.setTranslations(engine::backends::openTranslations(
+        "/locale", app::chosenLanguage(cl->launch, eng.settings(), engine::backends::catalogueLanguages("/locale"))));
 
     page->firstScene = game::configure(eng, cl->launch, error);
     if (!error.empty()) {

@@ -15,6 +15,8 @@ void lodestar_loop_start();  // calls lodestar_frame() whenever a frame is due
 void lodestar_loop_wake();   // the next frame now, however still the picture
 void lodestar_canvas_size(int* width, int* height);
 int lodestar_input_next(float* x, float* y);
+void lodestar_keys_start();
+void lodestar_browser_languages(char* out, int size);
 
 int lodestar_audio_start(const char* dir);
 void lodestar_audio_play(const char* clip, float volume);

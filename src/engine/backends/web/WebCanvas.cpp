@@ -1,5 +1,6 @@
 // The page's canvas as the game's window: a WebGL context on it, sized to its place on the page in
-// device pixels, and the pointer and back key from the browser's events (browser.js queues them).
+// device pixels, and the pointer, the back key, the game's keys and gamepads from the browser's
+// events (browser/input.js and browser/keys.js queue them).
 #include <emscripten/html5.h>
 
 #include <iostream>
@@ -40,6 +41,9 @@ public:
         input.pressed = false;
         input.released = false;
         input.back = false;
+        input.keys = pendingKeys_;
+        input.buttons = pendingButtons_;
+        pendingKeys_ = pendingButtons_ = 0;
         lodestar_canvas_size(&input.outputWidth, &input.outputHeight);
         const Letterbox box = renderer_->letterbox();
         float x = 0, y = 0;
@@ -71,6 +75,12 @@ public:
                 case 6:  // and is seen again
                     input.away = false;
                     break;
+                case 7:  // one of the game's keys (x: its Key)
+                    press(input.keys, pendingKeys_, 1u << static_cast<unsigned>(x));
+                    break;
+                case 8:  // a gamepad's button (x: its PadButton)
+                    press(input.buttons, pendingButtons_, 1u << static_cast<unsigned>(x));
+                    break;
                 default:
                     break;
             }
@@ -79,6 +89,11 @@ public:
     }
 
 private:
+    // A second press in one frame is the next frame's, so none is lost.
+    static void press(std::uint32_t& now, std::uint32_t& next, std::uint32_t bit) {
+        if (now & bit) next |= bit;
+        else now |= bit;
+    }
     static EM_BOOL lost(int, const void*, void*) { return true; }
     static EM_BOOL restored(int, const void*, void* self) {
         static_cast<WebCanvas*>(self)->renderer_->contextRestored();
@@ -89,6 +104,7 @@ private:
     std::unique_ptr<WebGlRenderer> owned_;
     WebGlRenderer* renderer_ = nullptr;
     QuickTaps taps_;
+    std::uint32_t pendingKeys_ = 0, pendingButtons_ = 0;
 };
 
 }  // namespace
@@ -99,6 +115,7 @@ namespace engine::backends {
 std::unique_ptr<Window> createWindow(const std::string& title, const RenderConfig& config) {
     emscripten_set_window_title(title.c_str());
     lodestar_canvas_start(web::kMaxDensity);
+    lodestar_keys_start();
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = false;
