@@ -97,6 +97,10 @@ public:
     Color color{1, 1, 1, 1};
     int align = 0;      // -1 left, 0 centre, 1 right
     bool bold = true;
+    // The width the art leaves the text, in the object's units, where that is less than all of the
+    // art it is drawn on (a panel's title plate between its studs); 0: all of it. Layout data: the
+    // text fit test holds every language's text to it.
+    float room = 0;
 };
 
 // An audio player: one-shot clips that overlap, and one looping clip (the music) that can be muted.

@@ -761,6 +761,7 @@ DrawList Engine::buildDrawList() const {
             it.color = mul(tl->color, vt.tint);
             it.align = tl->align;
             it.bold = tl->bold;
+            it.room = tl->room * std::fabs(vt.m.scaleX());
             keys.push_back({static_cast<std::uint32_t>(i * 2 + 1), centre.z});
             items.push_back(std::move(it));
         }

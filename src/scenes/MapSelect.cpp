@@ -90,7 +90,7 @@ void buildMapSelect(Engine& eng) {
     auto* back = backButton(header, "btn_back", {-2.4f, -0.65f, 0});
     auto* title = spriteObject(header, "title", "world_title_" + std::to_string(world + 1), {0.35f, -0.7f, 0},
                                {0.82f, 0.82f, 1});
-    label(title, "name", tr(kWorldNames[world]), {0, 0.05f, 0}, 0.36f);
+    label(title, "name", tr(kWorldNames[world]), {0, 0.05f, 0}, 0.36f)->room = kRibbonRoom;
 
     // One dot per page of levels; the current page's is gold.
     auto* footer = canvasGroup(canvas, "Footer", {0, -3.7f});

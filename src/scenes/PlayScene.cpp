@@ -187,7 +187,7 @@ std::vector<ObjRef> makeBanner(Engine& eng) {
     word->AddComponent<SpriteDisplay>()->sprite = "level_banner";
     animator(word, "level_banner");
     // TRANSLATORS: the banner as a level starts, over its number; also the top bar's caption
-    label(word, "text", tr("Level"), {0, 0.02f, -0.1f}, 0.55f, kInk);
+    label(word, "text", tr("Level"), {0, 0.02f, -0.1f}, 0.55f, kInk)->room = kBannerRoom;
 
     auto* number = overBoard(eng.createTemplate("LevelNumber"), {0, -0.35f, -5});
     animator(number, "level_banner");
@@ -235,7 +235,7 @@ Screen* makeScreenPanel(const std::string& name, const std::string& panelSprite,
     auto* fit = canvasGroup(screenCanvas(ui, 0), "fit", {0, 0});
     auto* content = Object::Create("content", fit);
     spriteObject(content, "panel", panelSprite, {0, 0.3f, 0});
-    label(content, "title", title, {0, 2.6f, -0.1f}, titleSize, kInk);
+    label(content, "title", title, {0, 2.6f, -0.1f}, titleSize, kInk)->room = 3.6f;  // between the head's studs
     auto* row = Object::Create("buttons", content);
     row->localPosition = {0, -1.9f, -0.2f};
     auto* screen = ui->AddComponent<Screen>();
@@ -509,7 +509,7 @@ void buildPlayScene(Engine& eng) {
     // The classic level-up: a banner over the board while it clears for the next level.
     auto* levelUp = spriteObject(board.fit, "LevelUp", "level_banner", {0, 0.3f - kBoardCentreY, -5});
     animator(levelUp, "level_banner");
-    label(levelUp, "text", tr("Level up!"), {0, 0.02f, -0.1f}, 0.5f, kInk);
+    label(levelUp, "text", tr("Level up!"), {0, 0.02f, -0.1f}, 0.5f, kInk)->room = kBannerRoom;
     top.hud->LevelUp = ObjRef(levelUp);
 
     loader->BackGround = Ref<SpriteDisplay>(background->GetComponent<SpriteDisplay>());

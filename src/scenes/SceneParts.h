@@ -28,6 +28,10 @@ engine::GameObject* backButton(engine::GameObject* parent, const std::string& na
 // A row of page dots ("PageDots", one child a page) centred at height y, half a unit apart; the
 // first page's is gold. The selection controllers change which one shows the current page.
 engine::GameObject* pageDots(engine::GameObject* parent, int pages, float y);
+// The width a world's title ribbon (world_title_N) leaves its name, in the ribbon's units.
+constexpr float kRibbonRoom = 2.7f;
+// And the level banner's ribbon (level_banner) its word.
+constexpr float kBannerRoom = 2.3f;
 // The three worlds' names, by world index (in English: tr() them where they are shown).
 inline const char* const kWorldNames[] = {engine::N_("Dawn Meadow"), engine::N_("Deep Sea"), engine::N_("Night Sky")};
 // Where this scene shows the notice line (see Notice): at height y above the bottom edge at

@@ -65,7 +65,7 @@ void buildWorldSelect(Engine&) {
     auto* back = backButton(header, "back", {-2.4f, -0.65f, 0});
     // The title and the dots keep their share of the height, so a tall screen spreads the page out.
     auto* title = spriteObject(canvasGroup(canvas, "Title", {0, 3.1f}), "title", "world_title_1", {0, 0, 0});
-    label(title, "name", tr(kWorldNames[0]), {0, 0.05f, 0}, 0.36f);
+    label(title, "name", tr(kWorldNames[0]), {0, 0.05f, 0}, 0.36f)->room = kRibbonRoom;
 
     // One dot per world page; the current page's is gold.
     auto* footer = canvasGroup(canvas, "Footer", {0, -3.7f});

@@ -94,6 +94,11 @@ struct Fit : ::testing::TestWithParam<std::tuple<const char*, std::pair<int, int
                 faults.push_back(s.str());
             };
             if (!box.inside(screen, 0)) say("runs off the screen");
+            if (t.room > 0 && box.width() > t.room) {
+                std::ostringstream s;
+                s << "is wider than the " << t.room << " units the layout gives it";
+                say(s.str());
+            }
             // The art it is drawn on: the nearest piece behind it under its middle, not a backdrop.
             int under = -1;
             const float midX = (box.left + box.right) / 2;
