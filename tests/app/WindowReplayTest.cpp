@@ -420,6 +420,47 @@ TEST_F(WindowReplayTest, AQuickClickPressesAMenuButton) {
     game->wait(30);
 }
 
+// The keys of a real window, as a new player on a keyboard presses them: the ring comes up on
+// "Arcade", Enter goes through the worlds and the levels into level 1, and there the arrows and
+// Enter pick a jewel. The recording keeps the keys, and replays headless in step.
+TEST_F(WindowReplayTest, TheKeysOfAWindowGoThroughTheMenusIntoAPlayAndReplay) {
+    auto game = play("--scene HomeScene --seed 8 --frames 2400 --data-dir " + dir.file("data") + " --record " +
+                     dir.file("rec.txt") + " --dump-state " + dir.file("window.jsonl") + " --dump-every 10");
+    ASSERT_TRUE(game->started());
+    auto scene = [&](const char* name, double after) {
+        return eventually(60, [&] {
+            auto now = latestDump(dir.file("window.jsonl"));
+            return now && (*now)["scene"] == name && (*now)["gameTime"].get<double>() > after;
+        });
+    };
+    ASSERT_TRUE(scene("HomeScene", 1.5)) << readFile(dir.file("window.log"));
+    const std::string window = gameWindow();
+    xdotool("windowfocus --sync " + window + " key --delay 200 Down Return");
+    ASSERT_TRUE(scene("WorldSelect", 0)) << "Down and Enter did not press Arcade";
+    xdotool("windowfocus --sync " + window + " key --delay 300 Return");
+    ASSERT_TRUE(scene("MapSelect", 0)) << "Enter did not open the first world";
+    xdotool("windowfocus --sync " + window + " key --delay 300 Return");
+    ASSERT_TRUE(scene("PlayScene", 0)) << "Enter did not start level 1";
+    ASSERT_TRUE(eventually(60, [&] {  // the board has filled and the bar runs
+        auto now = latestDump(dir.file("window.jsonl"));
+        return now && (*now)["statics"]["Menu.isRun"] == true;
+    }));
+    xdotool("windowfocus --sync " + window + " key --delay 200 Left space");
+    EXPECT_TRUE(eventually(30, [&] {
+        auto now = latestDump(dir.file("window.jsonl"));
+        return now && now->dump().find("\"SelectMarker\"") != std::string::npos;
+    })) << "the cursor did not pick a jewel";
+    game->terminate();
+    auto status = game->wait(60);
+    ASSERT_TRUE(status && *status == 0) << readFile(dir.file("window.log"));
+    const std::string rec = readFile(dir.file("rec.txt"));
+    EXPECT_NE(rec.find(" key enter\n"), std::string::npos);
+    EXPECT_NE(rec.find(" key space\n"), std::string::npos);
+    auto r = lodestar("--headless --replay " + dir.file("rec.txt"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("in step with the recording"), std::string::npos) << r.output;
+}
+
 // The window is closed right after a switch is tapped: the game ends at once, yet what it was
 // told is kept (the switch in the store, the recording with its end line).
 TEST_F(WindowReplayTest, ClosedRightAfterATapTheGameKeepsWhatItWasTold) {
