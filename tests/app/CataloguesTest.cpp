@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -88,11 +89,23 @@ TEST(CataloguesTest, TheGamesFontAndTheBrowsersCutOfItDrawEveryLetterOfEveryLang
     stbtt_fontinfo font;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     ASSERT_TRUE(stbtt_InitFont(&font, bytes, stbtt_GetFontOffsetForIndex(bytes, 0)));
-    // The characters the browser build's cut of the font keeps: Basic Latin, Latin-1, Latin
-    // Extended-A and the punctuation of General Punctuation (dashes, quotes, the ellipsis).
-    auto kept = [](std::uint32_t c) {
-        return (c >= 0x20 && c <= 0x7e) || (c >= 0xa0 && c <= 0x17f) || (c >= 0x2010 && c <= 0x2027) ||
-               (c >= 0x2030 && c <= 0x203a) || c == 0x20ac;
+    // The characters the browser build's cut of the font keeps: the ranges of its --unicodes=.
+    std::ifstream web(kPo + "/../src/app/web/Web.cmake");
+    const std::string build((std::istreambuf_iterator<char>(web)), std::istreambuf_iterator<char>());
+    const auto at = build.find("--unicodes=");
+    ASSERT_NE(at, std::string::npos) << "the web build cuts its font no more (Web.cmake)";
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+    std::istringstream list(build.substr(at + 11, build.find_first_of(" \n", at) - at - 11));
+    for (std::string item; std::getline(list, item, ',');) {
+        const auto dash = item.find('-');
+        const std::uint32_t first = std::stoul(item.substr(2, dash - 2), nullptr, 16);
+        ranges.emplace_back(first, dash == std::string::npos ? first : std::stoul(item.substr(dash + 1), nullptr, 16));
+    }
+    ASSERT_FALSE(ranges.empty());
+    auto kept = [&](std::uint32_t c) {
+        for (auto [first, last] : ranges)
+            if (c >= first && c <= last) return true;
+        return false;
     };
     std::string error;
     for (const std::string& language : languages()) {
