@@ -12,10 +12,14 @@ namespace {
 
 // Every text of the cards, and the key that remembers each card was shown.
 const ElementCards::Card kCards[ElementCards::kElements] = {
-    {"CardShownLock", "Lock", {"A run beside it breaks it; until then", "no jewel falls past it"}},
-    {"CardShownIce", "Ice", {"Break it with a run beside it; the jewel", "inside cannot be matched until then"}},
-    {"CardShownLayers3", "Three layers and more", {"Each run on a tile takes one layer off:", "the darker the tile, the more runs"}},
-    {"CardShownLayers5", "Five layers and more", {"Riveted tiles need five runs on them,", "tiles with bright corners six or more"}},
+    // TRANSLATORS: a card's title and its two lines beside the element's picture, the sentence
+    // running on from the first line to the second.
+    {"CardShownLock", N_("Lock"), {N_("A run beside it breaks it; until then"), N_("no jewel falls past it")}},
+    {"CardShownIce", N_("Ice"), {N_("Break it with a run beside it; the jewel"), N_("inside cannot be matched until then")}},
+    {"CardShownLayers3", N_("Three layers and more"),
+     {N_("Each run on a tile takes one layer off:"), N_("the darker the tile, the more runs")}},
+    {"CardShownLayers5", N_("Five layers and more"),
+     {N_("Riveted tiles need five runs on them,"), N_("tiles with bright corners six or more")}},
 };
 
 constexpr float kGoalHeight = 1.56f;
@@ -86,16 +90,29 @@ void ElementCards::showNew() {
 void ElementCards::togglePauseCards() {
     // Any tap puts the cards away again, and so does leaving the pause screen.
     if (!overPause_.empty() && (Input::pointerDown() || !Touch::isPause)) {
-        for (const ObjRef& copy : overPause_)
-            if (GameObject* o = copy.get()) Object::Destroy(o);
-        overPause_.clear();
+        hidePauseCards();
         return;
     }
     if (!Input::pointerDown()) return;
+    Vec3 world = Camera::ScreenToWorldPoint(Input::pointerPosition());
+    if (Physics2D::OverlapPoint(Vec2(world.x, world.y)) != LevelLabel.get()) return;
+    showPauseCards();
+}
+
+void ElementCards::TogglePauseCards() {
+    if (!overPause_.empty()) hidePauseCards();
+    else showPauseCards();
+}
+
+void ElementCards::hidePauseCards() {
+    for (const ObjRef& copy : overPause_)
+        if (GameObject* o = copy.get()) Object::Destroy(o);
+    overPause_.clear();
+}
+
+void ElementCards::showPauseCards() {
     GameObject* label = LevelLabel.get();
     if (!Touch::isPause || !label || !label->activeInHierarchy() || MapLoader::Mode != 1) return;
-    Vec3 world = Camera::ScreenToWorldPoint(Input::pointerPosition());
-    if (Physics2D::OverlapPoint(Vec2(world.x, world.y)) != label) return;
     // Over the pause screen the clock stands still: the cards stay, without their animation,
     // until the next tap.
     const float height = kGoalHeight + kRowHeight * static_cast<float>(elements_.size());

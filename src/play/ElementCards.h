@@ -37,6 +37,8 @@ public:
     float BoardScale = 1;      // over the board the cards stack at the board's scale
 
     void Update() override;
+    // The level's cards over the pause screen, or put away again: the keys' press on the level label.
+    void TogglePauseCards();
     void describe(engine::FieldVisitor& v) override;
 
 private:
@@ -45,6 +47,8 @@ private:
     std::vector<ObjRef> overPause_;  // the cards shown on the pause screen
     void showNew();
     void togglePauseCards();
+    void showPauseCards();
+    void hidePauseCards();
     // Copies of the goal card at `top` and of the rows of `elements` under it, under `parent`
     // (none: the scene); the copies are returned.
     std::vector<ObjRef> lay(const std::vector<Element>& elements, engine::GameObject* parent, engine::Vec3 top);

@@ -47,9 +47,9 @@ GameObject* makeRow(Engine& eng, ElementCards::Element e) {
         spriteObject(t, l.sprite, l.sprite, {l.at.x, l.at.y, z}, {l.at.z, l.at.z, 1});
         z -= 0.02f;  // each layer in front of the one before
     }
-    label(t, "title", card.title, {-1.42f, 0.3f, -0.1f}, 0.3f, kInk, -1);
-    label(t, "line1", card.lines[0], {-1.42f, -0.07f, -0.1f}, 0.2f, kInk, -1)->bold = false;
-    label(t, "line2", card.lines[1], {-1.42f, -0.33f, -0.1f}, 0.2f, kInk, -1)->bold = false;
+    label(t, "title", tr(card.title), {-1.42f, 0.3f, -0.1f}, 0.3f, kInk, -1);
+    label(t, "line1", tr(card.lines[0]), {-1.42f, -0.07f, -0.1f}, 0.2f, kInk, -1)->bold = false;
+    label(t, "line2", tr(card.lines[1]), {-1.42f, -0.33f, -0.1f}, 0.2f, kInk, -1)->bold = false;
     return t;
 }
 
@@ -65,7 +65,8 @@ void elementCards(GameObject* goalCard, float boardScale, GameObject* pauseConte
     cards->PauseContent = ObjRef(pauseContent);
     if (levelLabel && MapLoader::Mode == 1) {  // classic mode has no cards
         levelLabel->AddComponent<BoxCollider>()->size = {3.2f, 0.7f};
-        label(levelLabel, "cardsCaption", "Tap to see this level's tiles", {0, -0.42f, 0}, 0.2f, kInk)->bold = false;
+        // TRANSLATORS: under the level's number on the pause screen, which shows its cards when tapped
+        label(levelLabel, "cardsCaption", tr("Tap to see this level's tiles"), {0, -0.42f, 0}, 0.2f, kInk)->bold = false;
         cards->LevelLabel = ObjRef(levelLabel);
     }
 }

@@ -30,6 +30,7 @@
 #include "menus/FocusRing.h"
 #include "menus/MapScaler.h"
 #include "play/EffectTimer.h"
+#include "play/ElementCards.h"
 #include "play/LoseUI.h"
 #include "play/MapLoader.h"
 #include "play/Menu.h"
@@ -480,6 +481,47 @@ Screens makeScreens(const PlayLayout& layout, GameObject* goldStar) {
     return s;
 }
 
+// The keys' and a gamepad's cursor, over the jewels (board positions are its parent's units).
+void boardCursor(Touch* touch, GameObject* jewelParent) {
+    auto* look = spriteObject(jewelParent, "BoardCursor", "board_cursor", {3, 4, -2.7f});
+    animator(look, "board_cursor");
+    look->SetActive(false);
+    auto* cursor = touch->gameObject()->AddComponent<BoardCursor>();
+    cursor->Cursor = ObjRef(look);
+    cursor->touch = Ref<Touch>(touch);
+}
+
+// The keys and a gamepad on the end and pause screens (on the board it is the cursor's): their
+// buttons, and on the pause screen the level label, which shows the level's cards.
+void keysOnTheScreens(const Screens& screens) {
+    auto layer = [](ScreenButtons* screen, const char* first) {
+        FocusLayer layer;
+        layer.root = FocusLayer::whileUp(ObjRef(screen->gameObject()));
+        layer.buttons = FocusLayer::these(screen->Button);
+        layer.press = [s = Ref<ScreenButtons>(screen)](GameObject* b) {
+            if (ScreenButtons* screen = s.get()) {
+                screen->holdeffect(b->name);  // its click; its pressed look is the action's own
+                screen->unSelect();
+                screen->ButtonAction(b->name);
+            }
+        };
+        layer.first = FocusLayer::startingOn(first);
+        layer.startPresses = false;
+        return layer;
+    };
+    FocusLayer pause = layer(screens.pause, "resume");
+    GameObject* level = content(screens.pause)->FindChild("level");
+    std::vector<ObjRef> buttons = screens.pause->Button;
+    if (level && level->GetComponent<BoxCollider>()) buttons.push_back(ObjRef(level));
+    pause.buttons = FocusLayer::these(buttons);
+    pause.press = [press = pause.press, level = ObjRef(level)](GameObject* b) {
+        if (b != level.get()) return press(b);
+        if (GameObject* o = Object::Find("ElementCards"))
+            if (auto* cards = o->GetComponent<ElementCards>()) cards->TogglePauseCards();
+    };
+    focusRing()->Layers = {pause, layer(screens.lose, "restart"), layer(screens.win, "next")};
+}
+
 void buildPlayScene(Engine& eng) {
     const PlayLayout layout = PlayLayout::ofScreen();
     const PlayTemplates templates = makeTemplates(eng);
@@ -521,15 +563,8 @@ void buildPlayScene(Engine& eng) {
 
     // Swap input, pause button and back key. It comes before the screens in scene order, so the
     // back key that resumes a play is not also taken as a new pause in the same frame.
-    auto* touchObj = Object::Create("Touch");
-    auto* touch = touchObj->AddComponent<Touch>();
-    // The keys' and a gamepad's cursor, over the jewels (board positions are its parent's units).
-    auto* cursorLook = spriteObject(board.jewelParent, "BoardCursor", "board_cursor", {3, 4, -2.7f});
-    animator(cursorLook, "board_cursor");
-    cursorLook->SetActive(false);
-    auto* cursor = touchObj->AddComponent<BoardCursor>();
-    cursor->Cursor = ObjRef(cursorLook);
-    cursor->touch = Ref<Touch>(touch);
+    auto* touch = Object::Create("Touch")->AddComponent<Touch>();
+    boardCursor(touch, board.jewelParent);
 
     const Screens screens = makeScreens(layout, templates.goldStar);
     auto* winUI = screens.win->gameObject();
@@ -555,25 +590,7 @@ void buildPlayScene(Engine& eng) {
     game::sceneChange();
     game::audioObjects();
 
-    // The keys and a gamepad on the end and pause screens; on the board it is the cursor's.
-    auto* ring = focusRing();
-    auto screenLayer = [](ScreenButtons* screen, const char* first) {
-        FocusLayer layer;
-        layer.root = FocusLayer::whileUp(ObjRef(screen->gameObject()));
-        layer.buttons = FocusLayer::these(screen->Button);
-        layer.press = [s = Ref<ScreenButtons>(screen)](GameObject* b) {
-            if (ScreenButtons* screen = s.get()) {
-                screen->holdeffect(b->name);  // its click; its pressed look is the action's own
-                screen->unSelect();
-                screen->ButtonAction(b->name);
-            }
-        };
-        layer.first = FocusLayer::startingOn(first);
-        layer.startPresses = false;
-        return layer;
-    };
-    ring->Layers = {screenLayer(screens.pause, "resume"), screenLayer(screens.lose, "restart"),
-                    screenLayer(screens.win, "next")};
+    keysOnTheScreens(screens);
 
     winUI->SetActive(false);
     loseUI->SetActive(false);

@@ -15,6 +15,7 @@
 #include "engine/backends/sdl/TrueTypeFont.h"
 #include "input/TouchTestBoard.h"
 #include "menus/Notice.h"
+#include "play/ElementCards.h"
 #include "menus/WorldTouch.h"
 #include "play/PlayHud.h"
 #include "progress/ProgressTestData.h"
@@ -199,6 +200,19 @@ TEST_P(Fit, NoTextIsClippedOrRunsOverItsArt) {
     menu()->Win();
     d.seconds(2);
     look("a level won");
+
+    // A level with every element: the first two cards on its goal card, all four over the pause screen.
+    d.startLevel("t33_every_element", 99);
+    d.frames(90);
+    look("a level's goal card with the cards of its new elements");
+    settle(d);
+    d.back();
+    d.frames(3);
+    d.find("ElementCards")->GetComponent<ElementCards>()->TogglePauseCards();
+    d.frames(1);
+    look("a level paused, its cards shown");
+    d.back();
+    d.frames(3);
 
     d.startLevel("t7_plain", 99, swapBoard());
     settle(d);
