@@ -142,4 +142,23 @@ TEST_F(FocusRingTest, TheEndAndPauseScreensStartOnTheButtonThatGoesOn) {
     EXPECT_EQ(d.eng->sceneName(), "MapSelect") << "menu was pressed";
 }
 
+TEST_F(FocusRingTest, OnThePauseScreenTheLevelLabelShowsTheLevelsCards) {
+    d.startLevel("t33_every_element", 1);
+    settle(d);
+    button(PadButton::Start, 15);
+    ASSERT_TRUE(Touch::isPause);
+    button(PadButton::Up);
+    EXPECT_EQ(focused(), "level");
+    auto cardsShown = [&] {
+        for (engine::GameObject* o : d.eng->sceneObjects())
+            if (o->name == "IceCard(Clone)" && o->activeInHierarchy()) return true;
+        return false;
+    };
+    ASSERT_FALSE(cardsShown());
+    button(PadButton::South, 2);
+    EXPECT_TRUE(cardsShown()) << "the press did not show the level's cards";
+    button(PadButton::South, 2);
+    EXPECT_FALSE(cardsShown()) << "the second press did not put them away";
+}
+
 }  // namespace
