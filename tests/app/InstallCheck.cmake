@@ -1,5 +1,6 @@
-# Installs the build into a fresh prefix, checks that the desktop files are where desktops look for
-# them, and runs the installed program from a folder that holds no game data.
+# Installs the build into a fresh prefix, checks that the desktop files and the translations are where
+# desktops and gettext look for them, and runs the installed program from a folder that holds no game
+# data, in English and in German.
 # cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -P InstallCheck.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -20,6 +21,9 @@ set(expected
   share/man/man6/lodestar.6.gz
   share/doc/lodestar/copyright
   share/doc/lodestar/changelog.gz)
+foreach(language de es fr it pt_BR)
+  list(APPEND expected share/locale/${language}/LC_MESSAGES/lodestar.mo)
+endforeach()
 foreach(size 16 22 24 32 48 64 128 256 512)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()
@@ -36,5 +40,12 @@ execute_process(COMMAND "${PREFIX}/bin/lodestar" --headless --frames 60 --data-d
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR err MATCHES "\\[error\\]" OR NOT EXISTS "${PREFIX}/shot.png")
   message(FATAL_ERROR "the installed program did not run cleanly (status ${rc}):\n${out}${err}")
+endif()
+execute_process(COMMAND "${PREFIX}/bin/lodestar" --headless --frames 10 --level 1 --lang de --data-dir "${PREFIX}/saves"
+                        --dump-state "${PREFIX}/de.json"
+                WORKING_DIRECTORY "${PREFIX}/empty" RESULT_VARIABLE rc ERROR_VARIABLE err)
+file(READ "${PREFIX}/de.json" dump)
+if(NOT rc EQUAL 0 OR NOT dump MATCHES "\"Punkte\"")
+  message(FATAL_ERROR "the installed program does not speak German with --lang de (status ${rc}):\n${err}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")
