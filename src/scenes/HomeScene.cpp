@@ -12,6 +12,8 @@
 //                              slide it in and out
 // Each group keeps its share of the height, so a tall screen spreads them out.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Api.h"
 #include "menus/FocusRing.h"
@@ -53,6 +55,30 @@ GameObject* barButton(GameObject* bar, const std::string& name, const std::strin
     auto* b = game::button(bar, name, sprite, {0, 0, 0}, {0.9f, 0.9f});
     b->AddComponent<::button>();
     return b;
+}
+
+// The keys and a gamepad: the menu's buttons, and the more-games panel over them while it is open.
+void homeFocus(GameObject* controls, Menumove* menu, std::vector<ObjRef> always, std::vector<ObjRef> barButtons) {
+    auto* ring = focusRing();
+    FocusLayer buttons;
+    buttons.root = FocusLayer::whileUp(ObjRef(controls));
+    // The bar's buttons while it is open; the emblem opens and closes it.
+    buttons.buttons = [m = Ref<Menumove>(menu), shown = FocusLayer::these(std::move(always)),
+                       bar = FocusLayer::these(std::move(barButtons))] {
+        std::vector<GameObject*> all = shown();
+        if (Menumove* menu = m.get(); menu && menu->isMove)
+            for (GameObject* b : bar()) all.push_back(b);
+        return all;
+    };
+    buttons.press = [m = Ref<Menumove>(menu)](GameObject* b) {
+        if (Menumove* menu = m.get()) {
+            menu->holdeffect(b->name);
+            menu->ButtonAction(b->name);
+        }
+    };
+    buttons.first = FocusLayer::startingOn("Arcade");
+    ring->Layers.push_back(buttons);
+    ring->Layers.push_back(catalogueFocus());
 }
 
 void buildHomeScene(Engine&) {
@@ -126,27 +152,8 @@ void buildHomeScene(Engine&) {
     noticeLine(2.35f);  // what a tap did, when it is not plain to see
     sceneChange();
 
-    // The keys and a gamepad: the menu's buttons, and the more-games panel over them while it is open.
-    auto* ring = focusRing();
-    FocusLayer buttons;
-    buttons.root = FocusLayer::whileUp(ObjRef(controls));
-    // The bar's buttons while it is open; the emblem opens and closes it.
-    buttons.buttons = [m = Ref<Menumove>(menu), shown = FocusLayer::these({ObjRef(arcade), ObjRef(classic), ObjRef(emblem)}),
-                       bar = FocusLayer::these({ObjRef(sound), ObjRef(rate), ObjRef(music), ObjRef(more)})] {
-        std::vector<GameObject*> all = shown();
-        if (Menumove* menu = m.get(); menu && menu->isMove)
-            for (GameObject* b : bar()) all.push_back(b);
-        return all;
-    };
-    buttons.press = [m = Ref<Menumove>(menu)](GameObject* b) {
-        if (Menumove* menu = m.get()) {
-            menu->holdeffect(b->name);
-            menu->ButtonAction(b->name);
-        }
-    };
-    buttons.first = FocusLayer::startingOn("Arcade");
-    ring->Layers.push_back(buttons);
-    ring->Layers.push_back(catalogueFocus());
+    homeFocus(controls, menu, {ObjRef(arcade), ObjRef(classic), ObjRef(emblem)},
+              {ObjRef(sound), ObjRef(rate), ObjRef(music), ObjRef(more)});
 
     audioObjects();
 }

@@ -95,10 +95,13 @@ struct ShownTexts : ::testing::Test {
         d.release(p.x, p.y);
         d.frames(2);
     }
+
+    void menuScreens();
+    void levelScreens();
+    void classicScreens();
 };
 
-TEST_F(ShownTexts, EveryTextShownIsTheTemplatesThroughTheLookup) {
-    progress_test::storeProgress();
+void ShownTexts::menuScreens() {
     d.loadScene("Loading");
     d.frames(30);
     look("the splash");
@@ -134,8 +137,10 @@ TEST_F(ShownTexts, EveryTextShownIsTheTemplatesThroughTheLookup) {
             break;
         }
     look("the levels, a locked one");
+}
 
-    // A level: the goal card and banner, the goal line all the way to the star, the end screens.
+// A level: the goal card and banner, the goal line all the way to the star, the end screens.
+void ShownTexts::levelScreens() {
     d.startLevel("t7_plain", 1, swapBoard());
     d.frames(60);
     look("a level's start");
@@ -164,7 +169,9 @@ TEST_F(ShownTexts, EveryTextShownIsTheTemplatesThroughTheLookup) {
     MapLoader::time = 0.01f;
     d.frames(60);
     look("a level lost");
+}
 
+void ShownTexts::classicScreens() {
     d.startClassic(swapBoard());
     d.frames(60);
     look("classic mode's start");
@@ -178,7 +185,13 @@ TEST_F(ShownTexts, EveryTextShownIsTheTemplatesThroughTheLookup) {
     touch()->removeSupportEffect(touch()->SupportObj);  // the hint found before is no move now
     d.seconds(8);
     look("classic mode lost");
+}
 
+TEST_F(ShownTexts, EveryTextShownIsTheTemplatesThroughTheLookup) {
+    progress_test::storeProgress();
+    menuScreens();
+    levelScreens();
+    classicScreens();
     std::string all;
     for (const auto& b : bare) all += "  " + b + "\n";
     EXPECT_TRUE(bare.empty()) << "texts shown without the lookup, or missing from po/lodestar.pot "

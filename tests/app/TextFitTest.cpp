@@ -151,9 +151,13 @@ struct Fit : ::testing::TestWithParam<std::tuple<const char*, std::pair<int, int
         }
         d.seconds(2);
     }
+
+    void menuScreens();
+    void levelScreens();
+    void classicScreens();
 };
 
-TEST_P(Fit, NoTextIsClippedOrRunsOverItsArt) {
+void Fit::menuScreens() {
     d.loadScene("Loading");
     d.seconds(1.5f);
     look("the splash");
@@ -180,7 +184,9 @@ TEST_P(Fit, NoTextIsClippedOrRunsOverItsArt) {
         d.frames(30);
         look(std::string("the levels of ") + game::kWorldNames[w]);
     }
+}
 
+void Fit::levelScreens() {
     d.startLevel("t7_plain", 99, swapBoard());
     d.frames(60);
     look("a level's goal card");
@@ -226,7 +232,9 @@ TEST_P(Fit, NoTextIsClippedOrRunsOverItsArt) {
               fill(trn("The star was {n} row from the bottom", "The star was {n} rows from the bottom", 8), {{"n", "8"}}),
               fill(trn("The star was {n} row from the bottom", "The star was {n} rows from the bottom", 1), {{"n", "1"}})},
              "a level lost");
+}
 
+void Fit::classicScreens() {
     d.startClassic(swapBoard());
     d.frames(60);
     look("classic mode's goal card");
@@ -244,7 +252,12 @@ TEST_P(Fit, NoTextIsClippedOrRunsOverItsArt) {
     ASSERT_TRUE(Menu::IsLose) << "classic mode did not end";
     tryTexts(labelNamed("message", d.find("LoseUI")), {fill(tr("You reached level {level}"), {{"level", "999"}})},
              "classic mode lost");
+}
 
+TEST_P(Fit, NoTextIsClippedOrRunsOverItsArt) {
+    menuScreens();
+    levelScreens();
+    classicScreens();
     std::string all;
     for (const auto& f : faults) all += "  " + f + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " texts do not fit:\n" << all;
