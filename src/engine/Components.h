@@ -98,8 +98,8 @@ public:
     int align = 0;      // -1 left, 0 centre, 1 right
     bool bold = true;
     // The width the art leaves the text, in the object's units, where that is less than all of the
-    // art it is drawn on (a panel's title plate between its studs); 0: all of it. Layout data: the
-    // text fit test holds every language's text to it.
+    // art it is drawn on (a panel's title plate between its studs); 0: all of it. A text wider than
+    // its room is drawn smaller to fit (the text fit test holds every language to little of that).
     float room = 0;
 };
 

@@ -18,7 +18,7 @@ struct DrawItem {
     Color color;
     int align = 0;        // text: -1 left, 0 centre, 1 right
     bool bold = true;
-    float room = 0;       // text: the width the layout gives it (world units), 0 for the art's
+    float room = 0;       // text: the width the layout gives it (world units; wider, drawn smaller), 0: no bound
     bool operator==(const DrawItem&) const = default;
 };
 

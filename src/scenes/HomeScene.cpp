@@ -46,7 +46,7 @@ public:
 GameObject* bigButton(GameObject* parent, const std::string& name, const std::string& sprite, const std::string& word,
                       float y) {
     auto* b = game::button(parent, name, sprite, {0, y, 0}, {3.4f, 1.0f});
-    label(b, "word", word, {0, 0.05f, 0}, 0.46f);
+    label(b, "word", word, {0, 0.05f, 0}, 0.46f)->room = 2.0f;  // between the sparkles on its face
     return b;
 }
 

@@ -1,7 +1,8 @@
 // Nothing clipped or overflowing, in any language: every screen is laid out in each of the game's
 // languages, at the reference screen and at the tallest and the widest shapes the game fits, and each
 // text drawn is measured with the game's own font against the piece of art it is drawn on (a button,
-// a plate, a panel, a bar) and against the screen; two texts on one piece never overlap. The texts
+// a plate, a panel, a bar) and against the screen; two texts on one piece never overlap, and none is
+// drawn much smaller than asked to fit the room its layout gives it. The texts
 // that change in play are tried at their longest (the most tiles, the farthest star, the highest
 // level).
 #include <gtest/gtest.h>
@@ -49,6 +50,9 @@ struct Fit : ::testing::TestWithParam<std::tuple<const char*, std::pair<int, int
     std::vector<std::string> faults;
     int measured = 0;
     static constexpr int kProbe = 96;  // font size the widths are measured at
+    // Drawn smaller than this to fit its room, a text looks out of place beside the others: the
+    // translation wants a shorter wording.
+    static constexpr float kLeastShrunk = 0.9f;
 
     void SetUp() override {
         resetPlayStatics();
@@ -67,10 +71,14 @@ struct Fit : ::testing::TestWithParam<std::tuple<const char*, std::pair<int, int
 
     // The world box a text item is drawn in. A browser draws the same font a little wider than the
     // game's own text drawing (its kerning and hinting): 4 % more is allowed for.
-    Box textBox(const DrawItem& t) {
+    // A text wider than its room is drawn smaller to fit it: `shrunk` is the size it is drawn at, of
+    // its own.
+    Box textBox(const DrawItem& t, float& shrunk) {
         const auto raster = font->render(t.text, kProbe, t.align);
         const float unit = std::fabs(t.size.y) / static_cast<float>(font->lineHeight(kProbe));
-        const float w = 1.04f * static_cast<float>(raster.width) * unit, h = static_cast<float>(raster.height) * unit;
+        float w = 1.04f * static_cast<float>(raster.width) * unit, h = static_cast<float>(raster.height) * unit;
+        shrunk = t.room > 0 && w > t.room ? t.room / w : 1.0f;
+        w *= shrunk, h *= shrunk;
         const float left = t.align < 0 ? t.center.x : t.align > 0 ? t.center.x - w : t.center.x - w / 2;
         return {left, left + w, t.center.y - h / 2, t.center.y + h / 2};
     }
@@ -86,7 +94,8 @@ struct Fit : ::testing::TestWithParam<std::tuple<const char*, std::pair<int, int
         for (std::size_t i = 0; i < list.items.size(); ++i) {
             const DrawItem& t = list.items[i];
             if (t.kind != DrawItem::Kind::Text || t.text.empty() || t.color.a < 0.05f) continue;
-            const Box box = textBox(t);
+            float shrunk = 1;
+            const Box box = textBox(t, shrunk);
             if (!box.overlaps(screen)) continue;  // another page, out of sight
             ++measured;
             auto say = [&](const std::string& what) {
@@ -95,9 +104,10 @@ struct Fit : ::testing::TestWithParam<std::tuple<const char*, std::pair<int, int
                 faults.push_back(s.str());
             };
             if (!box.inside(screen, 0)) say("runs off the screen");
-            if (t.room > 0 && box.width() > t.room) {
+            if (shrunk < kLeastShrunk) {
                 std::ostringstream s;
-                s << "is wider than the " << t.room << " units the layout gives it";
+                s << "is drawn at " << std::lround(100 * shrunk) << "% of its size to fit the " << t.room
+                  << " units the layout gives it";
                 say(s.str());
             }
             // The art it is drawn on: the nearest piece behind it under its middle, not a backdrop.

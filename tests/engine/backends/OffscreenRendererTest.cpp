@@ -351,6 +351,32 @@ TEST_F(OffscreenRenderer, AlignsTextOnItsAnchor) {
     }
 }
 
+TEST_F(OffscreenRenderer, TextWiderThanItsRoomIsDrawnSmallerToFitIt) {
+    // Ten Ms of 64 px are far wider than two units (160 px); with that room they are drawn within it,
+    // on the same anchor; a room wider than the text changes nothing.
+    struct Case {
+        float room;
+        int align;
+        float anchorX;
+        int from, to;  // reference x range the text must keep inside (3 px for antialiasing)
+        bool spills;
+    } cases[] = {{0, 0, 0, 157, 323, true},  {2, 0, 0, 157, 323, false}, {2, -1, -2, 77, 243, false},
+                 {2, 1, 2, 237, 403, false}, {9, 0, 0, 157, 323, true}};
+    for (const auto& c : cases) {
+        DrawList frame = blackFrame();
+        DrawItem line = text("MMMMMMMMMM", {c.anchorX, 0}, 0.8f, c.align);
+        line.room = c.room;
+        frame.items.push_back(line);
+        auto image = shoot(frame);
+        ASSERT_TRUE(image->ok());
+        const int inside = image->brightIn(c.from, 350, c.to, 450);
+        const int outside = image->brightIn(0, 0, c.from, 800) + image->brightIn(c.to, 0, 480, 800);
+        EXPECT_GT(inside, 100) << "room " << c.room << ", align " << c.align;
+        EXPECT_EQ(outside > 0, c.spills) << "room " << c.room << ", align " << c.align << ": " << outside
+                                         << " bright pixels outside";
+    }
+}
+
 TEST_F(OffscreenRenderer, LinesOfALabelFollowItsAlignment) {
     // A short line over a long one: the short one hugs the anchor's side.
     struct Case {

@@ -242,9 +242,16 @@ void SdlRenderer::addText(const DrawItem& item, const View& view, std::vector<Op
     if (item.text.empty() || !(linePixels >= 1.0f) || !(item.color.a > 0)) return;
     const TextTextures::Text* text = texts_.get(item.text, linePixels, item.align, frame_);
     if (!text) return;
+    // Wider than the room its layout gives it (a long translation), it is drawn smaller to fit.
+    const float room = item.room * view.unitPixels;
+    if (const float wide = static_cast<float>(text->width) * linePixels / text->lineHeight; room > 0 && wide > room) {
+        linePixels *= room / wide;
+        if (!(linePixels >= 1.0f) || !(text = texts_.get(item.text, linePixels, item.align, frame_))) return;
+    }
     float scale = linePixels / text->lineHeight;
     // Software: text rendered within a few percent of the size is copied as it is.
     if (target_->softwareDrawing && std::fabs(scale - 1.0f) < 0.06f) scale = 1.0f;
+    if (room > 0) scale = std::min(scale, room / static_cast<float>(text->width));  // a smaller size's hinting
     float width = static_cast<float>(text->width) * scale;
     float height = static_cast<float>(text->height) * scale;
     SDL_FPoint anchor = view.toOutput(item.center);
