@@ -212,13 +212,13 @@ void WebGlRenderer::drawText(const DrawItem& item, const View& view) {
     if (!text) return;
     // Wider than the room its layout gives it (a long translation), it is drawn smaller to fit.
     const float room = item.room * view.unitPixels;
-    auto inked = [&text] { return static_cast<float>(text->width - 2 * text->margin); };
-    if (const float wide = inked() * linePixels / text->lineHeight; room > 0 && wide > room) {
+    auto inkWidth = [&text] { return static_cast<float>(text->width - 2 * text->margin); };
+    if (const float wide = inkWidth() * linePixels / text->lineHeight; room > 0 && wide > room) {
         linePixels *= room / wide;
         if (!(linePixels >= 1.0f) || !(text = texts_.get(item.text, linePixels, item.align, frame_))) return;
     }
     float scale = linePixels / text->lineHeight;
-    if (room > 0 && inked() > 0) scale = std::min(scale, room / inked());  // a smaller size's hinting
+    if (room > 0 && inkWidth() > 0) scale = std::min(scale, room / inkWidth());  // a smaller size's hinting
     float width = static_cast<float>(text->width) * scale;
     float height = static_cast<float>(text->height) * scale;
     float margin = static_cast<float>(text->margin) * scale;
