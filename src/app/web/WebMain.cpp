@@ -18,7 +18,7 @@
 #include "engine/StateDump.h"
 #include "engine/WebRequest.h"
 #include "engine/backends/Backends.h"
-#include "engine/backends/sdl/Letterbox.h"
+#include "engine/backends/Letterbox.h"
 #include "engine/backends/web/Browser.h"
 #include "scenes/Launch.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/backends/sdl/Letterbox.h"
+#include "engine/backends/Letterbox.h"
 
 namespace {
 

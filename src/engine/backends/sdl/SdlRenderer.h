@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "../Backends.h"
-#include "Letterbox.h"
+#include "../Letterbox.h"
 #include "SdlTarget.h"
 #include "SpriteTextures.h"
 #include "TextTextures.h"

@@ -10,7 +10,7 @@
 
 #include "../SvgArt.h"
 #include "ArtLibraries.h"
-#include "Letterbox.h"
+#include "../Letterbox.h"
 #include "SdlTarget.h"
 #include "engine/DataFile.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "Letterbox.h"
+#include "../Letterbox.h"
 #include "SdlTarget.h"
 #include "engine/DataFile.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "../sdl/Letterbox.h"
+#include "../Letterbox.h"
 #include "Browser.h"
 
 namespace engine::backends::web {

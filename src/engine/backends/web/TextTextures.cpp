@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "../sdl/Letterbox.h"
+#include "../Letterbox.h"
 #include "Browser.h"
 
 namespace engine::backends::web {

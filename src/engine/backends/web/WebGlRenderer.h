@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../Backends.h"
-#include "../sdl/Letterbox.h"
+#include "../Letterbox.h"
 #include "SpriteTextures.h"
 #include "TextTextures.h"
 
