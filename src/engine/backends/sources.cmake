@@ -10,7 +10,13 @@ set(LODESTAR_BACKEND_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sdl/DisplayHandoff.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/Gamepads.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/PackedPixels.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/FrameGatherer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/FrameOps.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlRenderer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/software/CopyCache.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/software/HandPainter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/software/Painters.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl/software/PixelRows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/SpriteTextures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/TextTextures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/TrueTypeFont.cpp
