@@ -510,6 +510,20 @@ TEST_F(OffscreenRenderer, ScreenshotToAnUnwritablePathFails) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("shot.png"), std::string::npos);
 }
 
+TEST_F(OffscreenRenderer, AScreenshotWhoseSurfaceCannotBeMadeFailsOnceWithAMessage) {
+    RenderConfig huge = config();
+    huge.outputWidth = huge.outputHeight = 100000;  // 40 GB of pixels
+    DrawList frame = blackFrame();
+    frame.screenWidth = frame.screenHeight = 100000;
+    auto renderer = createOffscreenRenderer(huge);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(renderer->screenshot(frame, dir.file("shot.png")));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("screenshot " + dir.file("shot.png") + ": no offscreen surface"), std::string::npos) << said;
+    EXPECT_EQ(said.find("cannot make"), std::string::npos) << "no second surface is tried: " << said;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("shot.png")));
+}
+
 TEST_F(OffscreenRenderer, FallsBackToTheSystemFontWhenTheGivenOneDoesNotOpen) {
     RenderConfig c = config();
     c.fontPath = dir.write("bad.ttf", "not a font");

@@ -261,7 +261,7 @@ void SdlRenderer::showChanged(const DrawList& frame, const FrameView& view, cons
 }
 
 bool SdlRenderer::screenshot(const DrawList& frame, const std::string& pngPath) {
-    if (!target_->surface) {
+    if (target_->window) {
         // A window draws its screenshots offscreen, at the screen's size times the density.
         RenderConfig shot = config_;
         shot.referenceWidth = frame.screenWidth;
@@ -270,7 +270,7 @@ bool SdlRenderer::screenshot(const DrawList& frame, const std::string& pngPath) 
         offscreen_ = makeOffscreenRenderer(shot);
         return offscreen_->screenshot(frame, pngPath);
     }
-    if (!target_->renderer) {
+    if (!target_->surface || !target_->renderer) {  // it could not be made (see makeOffscreenRenderer)
         logError("screenshot " + pngPath + ": no offscreen surface to draw into");
         return false;
     }
