@@ -868,7 +868,7 @@ struct Scratch {
     std::vector<float> direct, cover;  // width + 2 each, left zero between rows
     std::vector<const Edge*> active;
     std::vector<std::pair<float, int>> crossings;
-    std::vector<Point> pts, outline;
+    std::vector<Point> pts, outline, piece;
 };
 
 template <typename Blend>
@@ -1035,15 +1035,247 @@ std::vector<Polyline> dash(const std::vector<Polyline>& lines, const std::vector
     return out;
 }
 
+
+// Where a picture is drawn: `rows` rows of `width` pixels, `pitch` pixels apart.
+struct Canvas {
+    std::uint32_t* pixels;
+    int pitch, width, rows;
+};
+
+// A gradient placed on one shape: the colour at each pixel.
+struct PlacedGradient {
+    const SvgGradient* g = nullptr;
+    SvgMatrix toGradient;  // pixel -> gradient space, where t is found
+    double cx = 0, cy = 0, r = 0;  // radial
+    double gx = 0, gy = 0, gk = 0;  // linear: t = gx * u + gy * v + gk
+
+    // A gradient given in shares of the shape's box (lo to hi) is placed on that box, its circles
+    // kept round (their radius a share of the box's mean side, sqrt((w^2 + h^2) / 2)). False when
+    // the shape's transform cannot be undone.
+    bool place(const SvgGradient& gradient, const SvgMatrix& m, Point lo, Point hi) {
+        g = &gradient;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        double ox = 0, oy = 0, bw = 1, bh = 1;
+        if (!g->userSpace) ox = lo.x, oy = lo.y, bw = hi.x - lo.x, bh = hi.y - lo.y;
+        const double bd = g->userSpace ? 1 : std::sqrt((bw * bw + bh * bh) / 2);
+        x1 = ox + g->x1 * bw, y1 = oy + g->y1 * bh, x2 = ox + g->x2 * bw, y2 = oy + g->y2 * bh;
+        cx = ox + g->cx * bw, cy = oy + g->cy * bh, r = g->r * bd;
+        if (!invert(multiply(m, g->transform), toGradient)) return false;
+        if (!g->radial) {
+            const double dx = x2 - x1, dy = y2 - y1, len2 = dx * dx + dy * dy;
+            if (len2 > 0) gx = dx / len2, gy = dy / len2, gk = -(x1 * dx + y1 * dy) / len2;
+        }
+        return true;
+    }
+    // At q in gradient space.
+    const Color& at(Point q) const {
+        double t;
+        if (g->radial) t = r > 0 ? std::sqrt((q.x - cx) * (q.x - cx) + (q.y - cy) * (q.y - cy)) / r : 1;
+        else t = gx * q.x + gy * q.y + gk;
+        return g->ramp[static_cast<std::size_t>(std::clamp(t, 0.0, 1.0) * 255 + 0.5)];
+    }
+};
+
+// Fills what the edges enclose with the paint at `alpha` (a gradient placed on the shape's box lo
+// to hi), over what the canvas holds, then empties the edges.
+void paintEdges(Edges& edges, const Paint& p, float alpha, bool evenOdd, const SvgMatrix& m, Point lo, Point hi,
+                const std::vector<SvgGradient>& gradients, const Canvas& canvas, Scratch& scratch) {
+    PlacedGradient placed;
+    const bool painted = p.kind != Paint::None && alpha > 0 &&
+                         (p.kind != Paint::Gradient || placed.place(gradients[static_cast<std::size_t>(p.gradient)], m, lo, hi));
+    if (!painted) {
+        edges.list.clear();
+        return;
+    }
+    const bool gradient = placed.g != nullptr;
+    const SvgMatrix& toGradient = placed.toGradient;
+    const Color c = p.color;
+    // An opaque pixel fully inside is the paint itself (most of a large shape).
+    auto packed = [](const Color& k) {
+        return 0xff000000u | static_cast<std::uint32_t>(k.r * 255 + 0.5f) << 16 |
+               static_cast<std::uint32_t>(k.g * 255 + 0.5f) << 8 | static_cast<std::uint32_t>(k.b * 255 + 0.5f);
+    };
+    const std::uint32_t solidPixel = packed(c);
+    const float opaque = 1 - 0.5f / 255;
+    fill(edges.list, evenOdd, canvas.width, canvas.rows, scratch, [&](int y, int x0, int x1, const float* coverage) {
+        std::uint32_t* row = canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.pitch;
+        // Gradients are found at each pixel's corner, as SDL_image had them.
+        Point q = gradient ? apply(toGradient, {static_cast<double>(x0), static_cast<double>(y)}) : Point{0, 0};
+        for (int x = x0; x < x1; ++x, q.x += toGradient.a, q.y += toGradient.b) {
+            const float cov = coverage[x];
+            if (cov <= 0) continue;
+            const Color src = gradient ? placed.at(q) : c;
+            const float a = src.a * alpha * cov;
+            if (a <= 0) continue;
+            if (a >= opaque) {
+                row[x] = gradient ? packed(src) : solidPixel;
+                continue;
+            }
+            const std::uint32_t d = row[x];
+            const float keep = 1 - a;
+            auto channel = [&](float v, int shift) {
+                return static_cast<std::uint32_t>(v * a * 255 + static_cast<float>(d >> shift & 255) * keep + 0.5f);
+            };
+            row[x] = std::min(channel(1, 24), 255u) << 24 | std::min(channel(src.r, 16), 255u) << 16 |
+                     std::min(channel(src.g, 8), 255u) << 8 | std::min(channel(src.b, 0), 255u);
+        }
+    });
+    edges.list.clear();
+}
+
+// The outline of a shape's stroke, as polygons of edges: along one side of a line, round the end,
+// back along the other side and round the start (a closed line: once round each side). Inside a
+// turn the outline goes by way of the corner itself, so that non-zero filling covers it all.
+class StrokeOutline {
+public:
+    StrokeOutline(const SvgShape& s, const SvgMatrix& m, double scale, Edges& edges, Scratch& scratch)
+        : s_(s), m_(m), hw_(s.strokeWidth / 2), scale_(scale), edges_(edges), pts_(scratch.pts),
+          outline_(scratch.outline), piece_(scratch.piece) {
+        const double deviceRadius = hw_ * scale;
+        arcStep_ = 2 * std::acos(std::clamp(1 - kTolerance / std::max(deviceRadius, kTolerance), -1.0, 1.0));  // radians
+        outline_.clear();
+    }
+
+    // One line of the stroke (a dash, or a whole subpath).
+    void add(const Polyline& l) {
+        pts_.clear();
+        const double tiny = 1e-6 / scale_;
+        for (const Point& p : l.points)
+            if (pts_.empty() || std::fabs(p.x - pts_.back().x) > tiny || std::fabs(p.y - pts_.back().y) > tiny) pts_.push_back(p);
+        bool closed = l.closed;
+        if (closed && pts_.size() > 1 && std::fabs(pts_.front().x - pts_.back().x) <= tiny && std::fabs(pts_.front().y - pts_.back().y) <= tiny)
+            pts_.pop_back();
+        if (pts_.size() < 3) closed = false;
+        if (pts_.size() == 1) {  // a dot: only its caps show
+            const Point p = pts_[0];
+            if (s_.cap == SvgShape::Round) {
+                outline_.push_back({p.x + hw_, p.y});
+                arc(p, {hw_, 0}, 2 * kPi);
+            } else if (s_.cap == SvgShape::Square) {
+                outline_ = {{p.x - hw_, p.y - hw_}, {p.x + hw_, p.y - hw_}, {p.x + hw_, p.y + hw_}, {p.x - hw_, p.y + hw_}};
+            }
+            emit();
+            return;
+        }
+        if (closed) {
+            side(pts_, true);
+            emit();
+            std::reverse(pts_.begin(), pts_.end());
+            side(pts_, true);
+            emit();
+            return;
+        }
+        const Point endNormal = side(pts_, false);
+        cap(pts_.back(), endNormal);
+        std::reverse(pts_.begin(), pts_.end());
+        const Point startNormal = side(pts_, false);
+        cap(pts_.back(), startNormal);
+        emit();
+    }
+
+private:
+    static double cross(Point u, Point v) { return u.x * v.y - u.y * v.x; }
+    static double dot(Point u, Point v) { return u.x * v.x + u.y * v.y; }
+
+    // Points on the circle round c from c + from to c + to, turning by `turn` radians.
+    void arc(Point c, Point from, double turn) {
+        const int steps = std::clamp(static_cast<int>(std::ceil(std::fabs(turn) / std::max(arcStep_, 1e-3))), 1, 256);
+        const double a = turn / steps, ca = std::cos(a), sa = std::sin(a);
+        Point v = from;
+        for (int i = 1; i < steps; ++i) {
+            v = {v.x * ca - v.y * sa, v.x * sa + v.y * ca};
+            outline_.push_back({c.x + v.x, c.y + v.y});
+        }
+    }
+
+    // One side of the line through q[0..n), offset by the normals (to the left of the way it goes).
+    // Returns the last normal.
+    Point side(const std::vector<Point>& q, bool closed) {
+        const std::size_t n = q.size(), segments = closed ? n : n - 1;
+        auto normal = [&](std::size_t i) {
+            const Point a = q[i], b = q[(i + 1) % n];
+            const double len = std::hypot(b.x - a.x, b.y - a.y);
+            return Point{-(b.y - a.y) / len * hw_, (b.x - a.x) / len * hw_};
+        };
+        Point previous = normal(closed ? segments - 1 : 0);
+        for (std::size_t i = 0; i < segments; ++i) {
+            const Point p = q[i], nn = normal(i);
+            if (closed || i > 0) corner(p, previous, nn);
+            outline_.push_back({p.x + nn.x, p.y + nn.y});
+            const Point b = q[(i + 1) % n];
+            if (!closed && i + 1 == segments) outline_.push_back({b.x + nn.x, b.y + nn.y});
+            previous = nn;
+        }
+        return previous;
+    }
+
+    // The corner at p between the segments with normals `previous` and `nn`.
+    void corner(Point p, Point previous, Point nn) {
+        const double turn = std::atan2(cross(previous, nn), dot(previous, nn));
+        // The normals point to the right of the way the line goes (y runs down): a left turn puts
+        // this side on the outside of the corner.
+        const bool outside = turn < 0;
+        outline_.push_back({p.x + previous.x, p.y + previous.y});
+        if (!outside) {
+            outline_.push_back(p);
+        } else if (s_.join == SvgShape::RoundJoin) {
+            arc(p, previous, turn);
+        } else if (s_.join == SvgShape::Miter && std::cos(turn / 2) * s_.miterLimit >= 1) {
+            const Point sum{previous.x + nn.x, previous.y + nn.y};
+            const double k = 2 * hw_ * hw_ / dot(sum, sum);
+            outline_.push_back({p.x + sum.x * k, p.y + sum.y * k});
+        }
+    }
+
+    void cap(Point end, Point offset) {  // round the end, from end + offset to end - offset
+        if (s_.cap == SvgShape::Round) {
+            arc(end, offset, -kPi);
+        } else if (s_.cap == SvgShape::Square) {
+            const Point d{offset.y, -offset.x};  // onwards, past the end
+            outline_.push_back({end.x + offset.x + d.x, end.y + offset.y + d.y});
+            outline_.push_back({end.x - offset.x + d.x, end.y - offset.y + d.y});
+        }
+    }
+
+    void emit() {
+        piece_.clear();
+        for (const Point& p : outline_) piece_.push_back(apply(m_, p));
+        edges_.polygon(piece_.data(), piece_.size(), false);
+        outline_.clear();
+    }
+
+    const SvgShape& s_;
+    const SvgMatrix& m_;
+    const double hw_, scale_;
+    double arcStep_;
+    Edges& edges_;
+    std::vector<Point>& pts_;
+    std::vector<Point>& outline_;
+    std::vector<Point>& piece_;
+};
+
+// The pixels from premultiplied to straight alpha, as they are handed on.
+void straighten(const Canvas& canvas) {
+    for (int y = 0; y < canvas.rows; ++y) {
+        std::uint32_t* row = canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.pitch;
+        for (int x = 0; x < canvas.width; ++x) {
+            const std::uint32_t p = row[x], a = p >> 24;
+            if (a == 0 || a == 255) continue;
+            auto channel = [&](int shift) { return std::min(255u, ((p >> shift & 255) * 255 + a / 2) / a); };
+            row[x] = a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
+        }
+    }
+}
+
 }  // namespace
 
 void SvgArt::draw(const SvgMatrix& view, std::uint32_t* pixels, int pitch, int width, int rows) const {
     if (width <= 0 || rows <= 0) return;
+    const Canvas canvas{pixels, pitch, width, rows};
     double work = 0;
     std::size_t pointBudget = std::size_t{1} << 20;
     Edges edges{{}, rows, work};
     Scratch scratch;
-    std::vector<Point> piece;
     for (const SvgShape& s : shapes_) {
         if (work > kMaxEdgeLines) break;
         const SvgMatrix m = multiply(view, s.transform);
@@ -1057,203 +1289,24 @@ void SvgArt::draw(const SvgMatrix& view, std::uint32_t* pixels, int pitch, int w
             for (const Point& p : l.points)
                 lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
 
-        auto paint = [&](const Paint& p, float alpha, bool evenOdd) {
-            if (p.kind == Paint::None || alpha <= 0) {
-                edges.list.clear();
-                return;
-            }
-            // Pixel -> gradient space, where t is found.
-            SvgMatrix toGradient;
-            const SvgGradient* g = p.kind == Paint::Gradient ? &gradients_[static_cast<std::size_t>(p.gradient)] : nullptr;
-            // A gradient given in shares of the shape's box is placed on that box, its circles kept
-            // round (their radius a share of the box's mean side, sqrt((w^2 + h^2) / 2)).
-            double x1 = 0, y1 = 0, x2 = 0, y2 = 0, cx = 0, cy = 0, r = 0;
-            if (g) {
-                double ox = 0, oy = 0, bw = 1, bh = 1;
-                if (!g->userSpace) ox = lo.x, oy = lo.y, bw = hi.x - lo.x, bh = hi.y - lo.y;
-                const double bd = g->userSpace ? 1 : std::sqrt((bw * bw + bh * bh) / 2);
-                x1 = ox + g->x1 * bw, y1 = oy + g->y1 * bh, x2 = ox + g->x2 * bw, y2 = oy + g->y2 * bh;
-                cx = ox + g->cx * bw, cy = oy + g->cy * bh, r = g->r * bd;
-                if (!invert(multiply(m, g->transform), toGradient)) {
-                    edges.list.clear();
-                    return;
-                }
-            }
-            double gx = 0, gy = 0, gk = 0;  // linear: t = gx * u + gy * v + gk
-            if (g && !g->radial) {
-                const double dx = x2 - x1, dy = y2 - y1, len2 = dx * dx + dy * dy;
-                if (len2 > 0) gx = dx / len2, gy = dy / len2, gk = -(x1 * dx + y1 * dy) / len2;
-            }
-            const Color c = p.color;
-            // An opaque pixel fully inside is the paint itself (most of a large shape).
-            auto packed = [](const Color& k) {
-                return 0xff000000u | static_cast<std::uint32_t>(k.r * 255 + 0.5f) << 16 |
-                       static_cast<std::uint32_t>(k.g * 255 + 0.5f) << 8 | static_cast<std::uint32_t>(k.b * 255 + 0.5f);
-            };
-            const std::uint32_t solidPixel = packed(c);
-            const float opaque = 1 - 0.5f / 255;
-            fill(edges.list, evenOdd, width, rows, scratch, [&](int y, int x0, int x1, const float* coverage) {
-                std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
-                // Gradients are found at each pixel's corner, as SDL_image had them.
-                Point q = g ? apply(toGradient, {static_cast<double>(x0), static_cast<double>(y)}) : Point{0, 0};
-                for (int x = x0; x < x1; ++x, q.x += toGradient.a, q.y += toGradient.b) {
-                    const float cov = coverage[x];
-                    if (cov <= 0) continue;
-                    Color src = c;
-                    if (g) {
-                        double t;
-                        if (g->radial) t = r > 0 ? std::sqrt((q.x - cx) * (q.x - cx) + (q.y - cy) * (q.y - cy)) / r : 1;
-                        else t = gx * q.x + gy * q.y + gk;
-                        src = g->ramp[static_cast<std::size_t>(std::clamp(t, 0.0, 1.0) * 255 + 0.5)];
-                    }
-                    const float a = src.a * alpha * cov;
-                    if (a <= 0) continue;
-                    if (a >= opaque) {
-                        row[x] = g ? packed(src) : solidPixel;
-                        continue;
-                    }
-                    const std::uint32_t d = row[x];
-                    const float keep = 1 - a;
-                    auto channel = [&](float v, int shift) {
-                        return static_cast<std::uint32_t>(v * a * 255 + static_cast<float>(d >> shift & 255) * keep + 0.5f);
-                    };
-                    row[x] = std::min(channel(1, 24), 255u) << 24 | std::min(channel(src.r, 16), 255u) << 16 |
-                             std::min(channel(src.g, 8), 255u) << 8 | std::min(channel(src.b, 0), 255u);
-                }
-            });
-            edges.list.clear();
-        };
-
         if (s.fill.kind != Paint::None) {
             for (const Polyline& l : lines) {
-                piece.clear();
-                for (const Point& p : l.points) piece.push_back(apply(m, p));
-                edges.polygon(piece.data(), piece.size(), false);
+                scratch.piece.clear();
+                for (const Point& p : l.points) scratch.piece.push_back(apply(m, p));
+                edges.polygon(scratch.piece.data(), scratch.piece.size(), false);
             }
-            paint(s.fill, s.fillAlpha, s.evenOdd);
+            paintEdges(edges, s.fill, s.fillAlpha, s.evenOdd, m, lo, hi, gradients_, canvas, scratch);
         }
         if (s.stroke.kind == Paint::None) continue;
-
-        // The stroke, as its outline: along one side of the line, round the end, back along the
-        // other side and round the start (a closed line: once round each side). Inside a turn the
-        // outline goes by way of the corner itself, so that non-zero filling covers it all.
-        const double hw = s.strokeWidth / 2;
         const std::vector<Polyline> strokes = s.dashes.empty() ? lines : dash(lines, s.dashes, s.dashOffset);
-        const double deviceRadius = hw * scale;
-        const double arcStep =
-            2 * std::acos(std::clamp(1 - kTolerance / std::max(deviceRadius, kTolerance), -1.0, 1.0));  // radians
-        std::vector<Point>& pts = scratch.pts;
-        std::vector<Point>& outline = scratch.outline;
-        outline.clear();
-        // Points on the circle round c from c + from to c + to, turning by `turn` radians.
-        auto arc = [&](Point c, Point from, double turn) {
-            const int steps = std::clamp(static_cast<int>(std::ceil(std::fabs(turn) / std::max(arcStep, 1e-3))), 1, 256);
-            const double a = turn / steps, ca = std::cos(a), sa = std::sin(a);
-            Point v = from;
-            for (int i = 1; i < steps; ++i) {
-                v = {v.x * ca - v.y * sa, v.x * sa + v.y * ca};
-                outline.push_back({c.x + v.x, c.y + v.y});
-            }
-        };
-        auto cross = [](Point u, Point v) { return u.x * v.y - u.y * v.x; };
-        auto dot = [](Point u, Point v) { return u.x * v.x + u.y * v.y; };
-        // One side of the line through q[0..n), with the offsets n = the left normals (times side).
-        auto side = [&](const std::vector<Point>& q, bool closed) {
-            const std::size_t n = q.size(), segments = closed ? n : n - 1;
-            auto normal = [&](std::size_t i) {
-                const Point a = q[i], b = q[(i + 1) % n];
-                const double len = std::hypot(b.x - a.x, b.y - a.y);
-                return Point{-(b.y - a.y) / len * hw, (b.x - a.x) / len * hw};
-            };
-            Point previous = normal(closed ? segments - 1 : 0);
-            for (std::size_t i = 0; i < segments; ++i) {
-                const Point p = q[i], nn = normal(i);
-                if (closed || i > 0) {
-                    const double turn = std::atan2(cross(previous, nn), dot(previous, nn));
-                    // The normals point to the right of the way the line goes (y runs down): a left
-                    // turn puts this side on the outside of the corner.
-                    const bool outside = turn < 0;
-                    outline.push_back({p.x + previous.x, p.y + previous.y});
-                    if (!outside) {
-                        outline.push_back(p);
-                    } else if (s.join == SvgShape::RoundJoin) {
-                        arc(p, previous, turn);
-                    } else if (s.join == SvgShape::Miter && std::cos(turn / 2) * s.miterLimit >= 1) {
-                        const Point sum{previous.x + nn.x, previous.y + nn.y};
-                        const double k = 2 * hw * hw / dot(sum, sum);
-                        outline.push_back({p.x + sum.x * k, p.y + sum.y * k});
-                    }
-                }
-                outline.push_back({p.x + nn.x, p.y + nn.y});
-                const Point b = q[(i + 1) % n];
-                if (!closed && i + 1 == segments) outline.push_back({b.x + nn.x, b.y + nn.y});
-                previous = nn;
-            }
-            return previous;
-        };
-        auto cap = [&](Point end, Point offset) {  // round the end, from end + offset to end - offset
-            if (s.cap == SvgShape::Round) {
-                arc(end, offset, -kPi);
-            } else if (s.cap == SvgShape::Square) {
-                const Point d{offset.y, -offset.x};  // onwards, past the end
-                outline.push_back({end.x + offset.x + d.x, end.y + offset.y + d.y});
-                outline.push_back({end.x - offset.x + d.x, end.y - offset.y + d.y});
-            }
-        };
-        auto emit = [&]() {
-            piece.clear();
-            for (const Point& p : outline) piece.push_back(apply(m, p));
-            edges.polygon(piece.data(), piece.size(), false);
-            outline.clear();
-        };
+        StrokeOutline outline(s, m, scale, edges, scratch);
         for (const Polyline& l : strokes) {
             if (work > kMaxEdgeLines) break;
-            pts.clear();
-            const double tiny = 1e-6 / scale;
-            for (const Point& p : l.points)
-                if (pts.empty() || std::fabs(p.x - pts.back().x) > tiny || std::fabs(p.y - pts.back().y) > tiny) pts.push_back(p);
-            bool closed = l.closed;
-            if (closed && pts.size() > 1 && std::fabs(pts.front().x - pts.back().x) <= tiny && std::fabs(pts.front().y - pts.back().y) <= tiny)
-                pts.pop_back();
-            if (pts.size() < 3) closed = false;
-            if (pts.size() == 1) {  // a dot: only its caps show
-                const Point p = pts[0];
-                if (s.cap == SvgShape::Round) {
-                    outline.push_back({p.x + hw, p.y});
-                    arc(p, {hw, 0}, 2 * kPi);
-                } else if (s.cap == SvgShape::Square) {
-                    outline = {{p.x - hw, p.y - hw}, {p.x + hw, p.y - hw}, {p.x + hw, p.y + hw}, {p.x - hw, p.y + hw}};
-                }
-                emit();
-                continue;
-            }
-            if (closed) {
-                side(pts, true);
-                emit();
-                std::reverse(pts.begin(), pts.end());
-                side(pts, true);
-                emit();
-                continue;
-            }
-            const Point endNormal = side(pts, false);
-            cap(pts.back(), endNormal);
-            std::reverse(pts.begin(), pts.end());
-            const Point startNormal = side(pts, false);
-            cap(pts.back(), startNormal);
-            emit();
+            outline.add(l);
         }
-        paint(s.stroke, s.strokeAlpha, false);
+        paintEdges(edges, s.stroke, s.strokeAlpha, false, m, lo, hi, gradients_, canvas, scratch);
     }
-    // Straight alpha, as the pixels are handed on.
-    for (int y = 0; y < rows; ++y) {
-        std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t p = row[x], a = p >> 24;
-            if (a == 0 || a == 255) continue;
-            auto channel = [&](int shift) { return std::min(255u, ((p >> shift & 255) * 255 + a / 2) / a); };
-            row[x] = a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
-        }
-    }
+    straighten(canvas);
 }
 
 }  // namespace engine::backends
