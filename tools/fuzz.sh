@@ -23,8 +23,11 @@ for t in "${targets[@]}"; do
   seeds=tests/fuzz/seeds/${t#fuzz_}
   corpus=build/fuzz/corpus/$t
   mkdir -p "$corpus"
+  # Inputs up to the size of what they read: sprite art reaches 18 KB (world_1.svg), the rest far less.
+  max_len=8192
+  [[ $t == fuzz_svg_art ]] && max_len=32768
   build/fuzz/tests/fuzz/$t "$corpus" "$seeds" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=8192 -print_final_stats=1 -artifact_prefix="build/fuzz/findings/$t-" >"build/fuzz/$t.log" 2>&1 &
+    -max_len="$max_len" -print_final_stats=1 -artifact_prefix="build/fuzz/findings/$t-" >"build/fuzz/$t.log" 2>&1 &
   pids+=($!)
 done
 
