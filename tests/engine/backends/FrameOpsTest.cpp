@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -140,6 +141,41 @@ TEST(FrameOps, ChangedAreasStayInTheLayoutAndNearbyOnesMerge) {
     // Two changes a tile apart are drawn as one part, two far apart as two.
     EXPECT_EQ(changedAreas({}, {op(3, 200, 200), op(4, 240, 200)}, layout).size(), 1u);
     EXPECT_EQ(changedAreas({}, {op(3, 120, 20), op(4, 500, 700)}, layout).size(), 2u);
+}
+
+// The parts are painted side by side on several threads: no pixel may be in two of them.
+TEST(FrameOps, ChangedAreasNeverOverlapAndCoverEveryChange) {
+    std::uint32_t seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    // Ops of every shape, from a few pixels to a column or a band across the screen.
+    auto anyOp = [&next]() {
+        const int reach = next(2) ? 90 : 700;
+        return op(1 + next(4), float(next(520) - 20), float(next(840) - 20), float(4 + next(reach)), float(4 + next(reach)));
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<DrawOp> shown, ops;
+        for (int i = 0, n = 1 + next(12); i < n; ++i) shown.push_back(anyOp());
+        for (const DrawOp& o : shown)
+            if (next(3)) ops.push_back(o);
+        for (int i = 0, n = next(6); i < n; ++i) ops.push_back(anyOp());
+        const std::vector<SDL_Rect> areas = changedAreas(shown, ops, kLayout);
+        for (std::size_t i = 0; i < areas.size(); ++i)
+            for (std::size_t j = i + 1; j < areas.size(); ++j)
+                ASSERT_FALSE(SDL_HasIntersection(&areas[i], &areas[j])) << "round " << round << ": parts " << i << " and " << j;
+        // Whatever is in one list and not the other lies in the parts.
+        for (const DrawOp& o : shown)
+            if (std::find(ops.begin(), ops.end(), o) == ops.end()) {
+                ASSERT_TRUE(covers(areas, o.bounds(), kLayout)) << round;
+            }
+    }
+    // The case a play showed: a column that a band crosses, the column's two ends merged into one
+    // part over the band's.
+    const std::vector<SDL_Rect> crossed = changedAreas({}, {op(1, 80, 16, 80, 688), op(2, 80, 560, 208, 80)}, kLayout);
+    for (std::size_t i = 0; i < crossed.size(); ++i)
+        for (std::size_t j = i + 1; j < crossed.size(); ++j) EXPECT_FALSE(SDL_HasIntersection(&crossed[i], &crossed[j]));
 }
 
 TEST(FrameOps, ATurnedOpReachesItsTurnedCorners) {

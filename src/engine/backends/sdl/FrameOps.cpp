@@ -169,7 +169,8 @@ std::vector<SDL_Rect> changedAreas(const std::vector<DrawOp>& shown, const std::
         SDL_IntersectRect(&a, &layout, &a);
     }
     // Every part is one more pass over the ops that reach it: two parts become one where that
-    // adds little area (about a tile row's worth).
+    // adds little area (about a tile row's worth). Parts that a merge left overlapping are merged
+    // too: the parts are painted side by side, and no pixel may be in two of them.
     auto area = [](const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; };
     for (bool merged = true; merged && areas.size() > 1;) {
         merged = false;
@@ -177,7 +178,8 @@ std::vector<SDL_Rect> changedAreas(const std::vector<DrawOp>& shown, const std::
             for (std::size_t j = i + 1; j < areas.size() && !merged; ++j) {
                 SDL_Rect both;
                 SDL_UnionRect(&areas[i], &areas[j], &both);
-                if (area(both) <= (area(areas[i]) + area(areas[j])) * 5 / 4 + 8 * kChangeTile * kChangeTile) {
+                if (area(both) <= (area(areas[i]) + area(areas[j])) * 5 / 4 + 8 * kChangeTile * kChangeTile ||
+                    SDL_HasIntersection(&areas[i], &areas[j])) {
                     areas[i] = both;
                     areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
                     merged = true;
