@@ -511,10 +511,11 @@ TEST_F(OffscreenRenderer, ScreenshotToAnUnwritablePathFails) {
 }
 
 TEST_F(OffscreenRenderer, AScreenshotWhoseSurfaceCannotBeMadeFailsOnceWithAMessage) {
+    // Rows too long for SDL to count their bytes: it refuses the surface without asking for memory.
     RenderConfig huge = config();
-    huge.outputWidth = huge.outputHeight = 100000;  // 40 GB of pixels
+    huge.outputWidth = 1 << 30;
+    huge.outputHeight = 1;
     DrawList frame = blackFrame();
-    frame.screenWidth = frame.screenHeight = 100000;
     auto renderer = createOffscreenRenderer(huge);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(renderer->screenshot(frame, dir.file("shot.png")));
