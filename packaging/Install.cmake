@@ -100,7 +100,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # what the program links (SDL2, pugixml, liblz4, ...)
 # Loaded at run time rather than linked (pictures while the window opens, sound when it starts, curl
 # with the first web download), so the scan above does not see them. Text needs no library (its
 # rasteriser is built in).

@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libstb-dev libvorbis-dev
-  libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev
+  libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev liblz4-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   gettext
   python3

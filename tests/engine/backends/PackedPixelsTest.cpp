@@ -1,3 +1,5 @@
+// Rasters packed while nothing draws them: every pixel back as it was, whatever the pitch, and
+// bytes that are not a packing of the raster refused.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,8 +25,8 @@ Picture picture(const char* what, int width, int height, int pitch, std::uint32_
     return p;
 }
 
-// Every kind of step between pixels comes back exactly, whatever the rows' pitch, and the padding
-// past each row is neither packed nor written.
+// Every kind of picture comes back exactly, whatever the rows' pitch, and the padding past each
+// row is neither packed nor written.
 TEST(PackedPixels, UnpacksToTheSamePixels) {
     static std::mt19937 random(7);
     const Picture pictures[] = {
@@ -67,10 +69,17 @@ TEST(PackedPixels, FlatArtPacksSmallAndDamagedBytesAreRefused) {
     PackedPixels taller = packed;
     taller.height = 65;
     EXPECT_FALSE(taller.unpack(out.data(), art.pitch)) << "fewer pixels than it says";
-    PackedPixels early{{0x00, 0x01}, 2, 1};  // copy two pixels from one back, before the first
+    PackedPixels early{{0x00, 0x01, 0x00, 0x40, 1, 2, 3, 4}, 2, 1};  // a copy from one byte back, before the first
     EXPECT_FALSE(early.unpack(out.data(), 2)) << "a copy from before the first pixel";
-    PackedPixels far{{0x20, 1, 2, 3, 4, 5, 6, 7, 8, 0x80}, 4, 1};  // the distance's bytes run out
-    EXPECT_FALSE(far.unpack(out.data(), 4)) << "a distance cut short";
+    PackedPixels none{{}, 2, 1};
+    EXPECT_FALSE(none.unpack(out.data(), 2)) << "no bytes";
+    std::mt19937 random(3);
+    for (int i = 0; i < 50; ++i) {  // noise is never taken for pixels
+        PackedPixels noise{std::vector<std::uint8_t>(40 + i), 8, 8};
+        for (std::uint8_t& b : noise.bytes) b = static_cast<std::uint8_t>(random());
+        std::vector<std::uint32_t> into(64);
+        EXPECT_FALSE(noise.unpack(into.data(), 8)) << "noise " << i;
+    }
 }
 
 }  // namespace

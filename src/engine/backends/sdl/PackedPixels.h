@@ -1,16 +1,8 @@
 #pragma once
-// A raster kept packed while nothing draws it. Vector art is mostly runs of one colour, rows that
-// repeat the row above and shapes that come back a few pixels later, so it packs to about a quarter
-// of its pixels; unpacking is whole pixels copied or repeated in runs, about as fast as copying
-// the raster a few times over. Lossless: unpacking gives back every pixel as it was.
-//
-// The pixels, rows end to end, are a series of steps. Each step starts with one byte: its top
-// four bits count the new pixels given whole (15: more, added in the bytes after), its low four
-// bits the pixels copied from earlier, less two (15: more). Then come the added counts (bytes of
-// 255 and a last one below it, all summed), the new pixels (four bytes each, as in memory), and,
-// unless the pixels end there, the count of pixels copied and how far back they come from (seven
-// bits a byte, low bits first, the top bit set on all bytes but the last). A copy may overlap
-// what it makes: one pixel back repeats it, a row back repeats the row above.
+// A raster kept packed while nothing draws it, as an LZ4 block of its pixels (rows end to end).
+// Vector art is mostly runs of one colour and rows that repeat the row above, so it packs to about
+// a quarter of its pixels at sprite sizes, and unpacking costs about as much as copying the raster
+// a few times over. Lossless: unpacking gives back every pixel as it was.
 #include <cstdint>
 #include <vector>
 
@@ -22,10 +14,11 @@ struct PackedPixels {
 
     bool empty() const { return bytes.empty(); }
 
-    // Pixels are any 32-bit values, `pitch` in pixels.
+    // Pixels are any 32-bit values, `pitch` in pixels. Empty when they cannot be packed (a raster
+    // past LZ4's 2 GB).
     static PackedPixels of(const std::uint32_t* pixels, int pitch, int width, int height);
-    // Writes the pixels into `out` (`pitch` in pixels); false, with `out` partly written, when the
-    // bytes are not a packing of width x height pixels.
+    // Writes the pixels into `out` (`pitch` in pixels; what lies past each row is left alone); false,
+    // with `out` perhaps partly written, when the bytes are not a packing of width x height pixels.
     bool unpack(std::uint32_t* out, int pitch) const;
 };
 
