@@ -8,6 +8,11 @@
 #include <sstream>
 #include <string>
 
+// stb_truetype itself, to show what it would miss (its functions local to this file).
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
 namespace {
 
 using engine::backends::sdl::TrueTypeFont;
@@ -61,6 +66,22 @@ TEST_F(TrueTypeFontTest, PairsTheFontKernsComeCloser) {
         }
     }
     EXPECT_EQ(font_->render("MM", 40, 0).width, 2 * font_->render("M", 40, 0).width);  // an unkerned pair
+}
+
+// The game's font kerns in two lookups that add up: classes of glyphs, then pairs of single ones.
+// stb_truetype's own GPOS reading stops at the first subtable that covers the first glyph, so it
+// misses the pairs of the second lookup ("7a" kerns by 110 of 1000 units); the font reader's own
+// kerning has them.
+TEST_F(TrueTypeFontTest, PairsOfTheFontsSecondKernLookupComeCloserThoughStbAloneMissesThem) {
+    const std::string data = readGameFont();
+    stbtt_fontinfo info;
+    ASSERT_TRUE(stbtt_InitFont(&info, reinterpret_cast<const unsigned char*>(data.data()), 0));
+    for (const char* pair : {"7a", "7o", ".T", ",C"}) {
+        const int first = stbtt_FindGlyphIndex(&info, pair[0]), second = stbtt_FindGlyphIndex(&info, pair[1]);
+        EXPECT_EQ(stbtt_GetGlyphKernAdvance(&info, first, second), 0) << pair << ": stb has found it after all";
+        const int apart = font_->render(std::string(1, pair[0]), 40, 0).width + font_->render(std::string(1, pair[1]), 40, 0).width;
+        EXPECT_LE(font_->render(pair, 40, 0).width, apart - 2) << pair;  // 40 to 80 units: 1.6 to 3.2 px at 40 px
+    }
 }
 
 TEST_F(TrueTypeFontTest, LinesBreakAtNewlinesAndAlignInTheWidestLine) {

@@ -77,6 +77,11 @@ std::string checkLayout(const Bytes& file) {
 
 // Pair kerning from GPOS: the pair-adjustment lookups of every 'kern' feature, each applied in
 // lookup order and added up (within a lookup, the first subtable that has the pair counts).
+// stb_truetype kerns from GPOS too (stbtt_GetGlyphKernAdvance), but it stops at the first
+// subtable of any lookup that covers the first glyph, and takes only value records that hold the
+// x advance alone. The game's font kerns in two lookups that add up (classes of glyphs, then pairs
+// of single glyphs): stb misses the second whenever the first glyph has a class in the first ("7a",
+// ".T", 29 printable pairs), so this reader stays (TrueTypeFontTest shows the pairs it misses).
 class PairKerning {
 public:
     explicit PairKerning(const Bytes& file) : file_(file) {
