@@ -5,6 +5,7 @@
 # stb_truetype headers.
 set(LODESTAR_BACKEND_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SvgArt.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SvgRaster.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WaveStream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/ArtLibraries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl/DisplayHandoff.cpp
